@@ -1,0 +1,47 @@
+#pragma once
+
+// Every fixed number of the record layout, the store and the table.
+//
+//   WHAT                              VALUE
+//   time step between samples, dt     single-precision value nearest 0.005
+//   samples per component (store)     33000, i.e. 4125 data records
+//   header                            39 lines: 5 skipped, the 6th shown, 33 skipped
+//   data record                       8 fields of 10 columns, 4 implied decimals
+//   text field (header line, names)   80 columns, blank-filled
+//   table row                         time F7.3, then x, y, z as F10.3, comma-separated
+//   units                             0 stderr, 5 stdin, 6 stdout, 11 the one open file
+
+namespace cdmg2csv {
+
+inline constexpr float dt = 0.005f;
+
+inline constexpr int store_size = 33000;
+
+inline constexpr int header_lines_before_shown = 5;
+inline constexpr int header_lines_after_shown = 33;
+
+inline constexpr int fields_per_record = 8;
+inline constexpr int field_width = 10;
+inline constexpr int implied_decimals = 4;
+inline constexpr int max_data_records = store_size / fields_per_record;
+
+inline constexpr int text_field_width = 80;
+
+inline constexpr int time_width = 7;
+inline constexpr int value_width = 10;
+inline constexpr int table_decimals = 3;
+// Four fields, three commas and the newline.
+inline constexpr int row_length = time_width + 3 * (1 + value_width) + 1;
+
+inline constexpr int unit_stderr = 0;
+inline constexpr int unit_stdin = 5;
+inline constexpr int unit_stdout = 6;
+inline constexpr int unit_file = 11;
+
+inline constexpr int exit_normal = 0;
+inline constexpr int exit_interrupted = 1;
+
+// Names used when the answer to a component prompt is blank.
+inline constexpr const char* conventional_names[3] = {"ZRB-000.txt", "ZRB-270.txt", "ZRB-UP.txt"};
+
+}  // namespace cdmg2csv

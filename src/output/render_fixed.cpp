@@ -1,0 +1,99 @@
+#include "output/render_fixed.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace cdmg2csv {
+namespace {
+
+constexpr std::uint64_t powers_of_ten[] = {1,      10,      100,      1000,      10000,
+                                           100000, 1000000, 10000000, 100000000, 1000000000};
+
+// Below this every magnitude, scaled by up to 10^9, fits in 63 bits.
+constexpr float exact_limit = 4294967296.0f;
+
+// magnitude * 10^decimals rounded to the nearest integer, ties to even,
+// computed exactly from the float's binary form.
+std::uint64_t scaled_integer(float magnitude, int decimals) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(magnitude);
+  const std::uint32_t biased = bits >> 23;
+  const std::uint64_t mantissa = biased == 0 ? (bits & 0x7fffff) : (bits & 0x7fffff) | 0x800000;
+  const int exponent = (biased == 0 ? 1 : static_cast<int>(biased)) - 150;
+  const std::uint64_t product = mantissa * powers_of_ten[decimals];
+  if (exponent >= 0) return product << exponent;
+  const int shift = -exponent;
+  if (shift >= 64) return 0;  // product < 2^54, far below half a unit
+  const std::uint64_t quotient = product >> shift;
+  const std::uint64_t remainder = product & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  return quotient + (remainder > half || (remainder == half && (quotient & 1)));
+}
+
+// Writes the digits of `scaled` with a decimal point before the last
+// `decimals` of them, ending just before `end`. Returns the start.
+char* digits_before(char* end, std::uint64_t scaled, int decimals) {
+  char* p = end;
+  for (int k = 0; k < decimals; ++k) {
+    *--p = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
+  }
+  *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
+  } while (scaled != 0);
+  return p;
+}
+
+// Lays `s` (the unsigned fixed-point text) out in the field.
+void lay_out(const char* s, int length, bool negative, int width, char* out) {
+  int n = length + (negative ? 1 : 0);
+  if (n > width) {
+    if (s[0] == '0' && n - 1 == width) {
+      ++s;
+      --length;
+      --n;
+    } else {
+      std::memset(out, '*', static_cast<std::size_t>(width));
+      return;
+    }
+  }
+  const int blanks = width - n;
+  std::memset(out, ' ', static_cast<std::size_t>(blanks));
+  if (negative) out[blanks] = '-';
+  std::memcpy(out + width - length, s, static_cast<std::size_t>(length));
+}
+
+// Whether the text shows zero ("0.000"); "inf" does not, so -inf keeps its sign.
+bool shows_zero(const char* s, int length) {
+  for (int k = 0; k < length; ++k)
+    if (s[k] != '0' && s[k] != '.') return false;
+  return true;
+}
+
+}  // namespace
+
+void render_fixed(float value, int width, int decimals, char* out) noexcept {
+  bool negative = value < 0;
+  const float magnitude = std::fabs(value);
+  char text[64];
+  if (magnitude < exact_limit) {
+    const std::uint64_t scaled = scaled_integer(magnitude, decimals);
+    char* end = text + sizeof text;
+    const char* s = digits_before(end, scaled, decimals);
+    lay_out(s, static_cast<int>(end - s), negative && scaled != 0, width, out);
+    return;
+  }
+  // Huge values and infinities: rare, and far too wide for the table's
+  // fields, so the library conversion is fast enough.
+  // fields, so the library conversion is fast enough. 64 characters hold
+  // every float with up to 9 decimals.
+  const int length =
+      std::snprintf(text, sizeof text, "%#.*f", decimals, static_cast<double>(magnitude));
+  lay_out(text, length, negative && !shows_zero(text, length), width, out);
+}
+
+}  // namespace cdmg2csv

@@ -1,0 +1,66 @@
+#include "run/io_fatal.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "run/open_files.h"
+
+namespace cdmg2csv {
+
+std::string_view own_error_text(own_error e) {
+  switch (e) {
+    case own_error::null_file_name: return "null file name";
+    case own_error::read_unexpected_character: return "read unexpected character";
+    case own_error::cant_write_file: return "can't write file";
+    case own_error::truncation_failed: return "truncation failed in endfile";
+    case own_error::too_many_data_records:
+      return "too many data records (store holds 33000 samples)";
+  }
+  return "";
+}
+
+std::string diagnostic_block(std::string_view context, const io_error& error, const io_state& io) {
+  std::string text(context);
+  switch (error.what) {
+    case io_error::kind::system:
+      text += ": ";
+      text += std::strerror(error.system_errno);
+      break;
+    case io_error::kind::end_of_file: text += ": end of file"; break;
+    case io_error::kind::own:
+      text += ": ";
+      text += own_error_text(error.own);
+      break;
+  }
+  text += "\napparent state: unit ";
+  text += std::to_string(io.unit);
+  if (io.unit == unit_file) {
+    text += " named ";
+    text += io.name;
+  } else {
+    text += " (unnamed)";
+  }
+  text += '\n';
+  if (io.has_format) {
+    text += "last format: ";
+    text += io.format;
+    text += '\n';
+  }
+  text += io.dir == direction::reading ? "lately reading" : "lately writing";
+  text += " sequential formatted external IO\n";
+  return text;
+}
+
+void io_fatal(std::string_view context, const io_error& error) {
+  const std::string text = diagnostic_block(context, error, current_io);
+  long long ignored = 0;
+  write_fully(STDERR_FILENO, text.data(), text.size(), ignored);
+  close_open_files();
+  std::signal(SIGABRT, SIG_DFL);
+  std::abort();
+}
+
+}  // namespace cdmg2csv

@@ -1,0 +1,11 @@
+#include <cstdlib>
+
+#include "run/open_files.h"
+#include "run/run_sequence.h"
+#include "run/signals.h"
+
+int main() {
+  cdmg2csv::install_signal_handlers();
+  std::atexit([] { cdmg2csv::close_open_files(); });
+  return cdmg2csv::run_sequence();
+}

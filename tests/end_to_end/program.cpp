@@ -1,0 +1,195 @@
+#include "end_to_end/program.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace cdmg2csv::testing {
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+void check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+// The child side: standard streams from the given descriptors, then the
+// program, with no arguments.
+[[noreturn]] void exec_child(const std::string& dir, int in, int out, int err,
+                             const run_options& options) {
+  dup2(in, STDIN_FILENO);
+  dup2(out, STDOUT_FILENO);
+  dup2(err, STDERR_FILENO);
+  signal(SIGINT, options.ignore_interrupt ? SIG_IGN : SIG_DFL);
+  signal(SIGPIPE, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (chdir(dir.c_str()) != 0) _exit(127);
+  if (options.unprivileged && geteuid() == 0) {
+    if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(127);
+  }
+  execl(CDMG2CSV_BINARY, CDMG2CSV_BINARY, static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+run_result collect(pid_t pid, const std::string& out_path, const std::string& err_path) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) check(errno == EINTR, "waitpid");
+  run_result r;
+  r.out = read_file(out_path);
+  r.err = read_file(err_path);
+  r.exited = WIFEXITED(status);
+  if (r.exited) r.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+  return r;
+}
+
+std::string visible(const std::string& line) {
+  std::string v;
+  for (const char c : line) {
+    if (c == '\r')
+      v += "\\r";
+    else if (c == '\n')
+      v += "\\n";
+    else if (static_cast<unsigned char>(c) < 32) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(c));
+      v += hex;
+    } else {
+      v += c;
+    }
+  }
+  return v;
+}
+
+}  // namespace
+
+scratch_dir::scratch_dir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "cdmg2csv-XXXXXX").string();
+  check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+  path_ = pattern;
+  chmod(path_.c_str(), 0777);
+}
+
+scratch_dir::~scratch_dir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+run_result run_program(const std::string& dir, const std::string& input, run_options options) {
+  const std::string in_path = dir + "/.stdin";
+  const std::string out_path = dir + "/.stdout";
+  const std::string err_path = dir + "/.stderr";
+  write_file(in_path, input);
+  const int in = open(in_path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  check(in >= 0 && out >= 0 && err >= 0, "open standard streams");
+  const pid_t pid = fork();
+  check(pid >= 0, "fork");
+  if (pid == 0) exec_child(dir, in, out, err, options);
+  close(in);
+  close(out);
+  close(err);
+  run_result r = collect(pid, out_path, err_path);
+  unlink(in_path.c_str());
+  unlink(out_path.c_str());
+  unlink(err_path.c_str());
+  return r;
+}
+
+live_program start_program(const std::string& dir, run_options options) {
+  live_program p;
+  p.out_path = dir + "/.stdout";
+  p.err_path = dir + "/.stderr";
+  int pipe_fds[2];
+  check(pipe2(pipe_fds, O_CLOEXEC) == 0, "pipe");
+  const int out = open(p.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int err = open(p.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  check(out >= 0 && err >= 0, "open standard streams");
+  p.pid = fork();
+  check(p.pid >= 0, "fork");
+  if (p.pid == 0) exec_child(dir, pipe_fds[0], out, err, options);
+  close(pipe_fds[0]);
+  close(out);
+  close(err);
+  p.input_fd = pipe_fds[1];
+  return p;
+}
+
+void send_input(live_program& p, const std::string& text) {
+  check(write(p.input_fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()),
+        "write to the program");
+}
+
+void close_input(live_program& p) {
+  if (p.input_fd >= 0) close(p.input_fd);
+  p.input_fd = -1;
+}
+
+bool wait_for_output(const live_program& p, const std::string& text) {
+  for (int k = 0; k < 1000; ++k) {
+    if (read_file(p.out_path).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+run_result wait_program(live_program& p) {
+  close_input(p);
+  return collect(p.pid, p.out_path, p.err_path);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+  check(static_cast<bool>(out), "write file");
+}
+
+bool file_exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::string first_difference(const std::string& expected, const std::string& actual) {
+  if (expected == actual) return "";
+  std::size_t at = 0;
+  while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
+  const std::size_t line_start = expected.rfind('\n', at == 0 ? 0 : at - 1);
+  const std::size_t from = line_start == std::string::npos || at == 0 ? 0 : line_start + 1;
+  int line = 1;
+  for (std::size_t k = 0; k < from; ++k) line += expected[k] == '\n';
+  const auto line_of = [from](const std::string& s) {
+    if (from >= s.size()) return std::string("<end>");
+    const std::size_t end = s.find('\n', from);
+    return visible(s.substr(from, end == std::string::npos ? std::string::npos : end - from + 1));
+  };
+  std::ostringstream m;
+  m << "first difference at line " << line << ", column " << (at - from + 1) << "\n"
+    << "  expected: " << line_of(expected) << "\n"
+    << "  actual:   " << line_of(actual) << "\n"
+    << "  (lengths " << expected.size() << " and " << actual.size() << ")";
+  return m.str();
+}
+
+}  // namespace cdmg2csv::testing

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace cdmg2csv::testing {
+
+/// A fresh directory under the system's temporary folder, removed with its
+/// content when the object goes. Open to every user, so that the program can
+/// run there under an unprivileged account.
+class scratch_dir {
+ public:
+  scratch_dir();
+  ~scratch_dir();
+  scratch_dir(const scratch_dir&) = delete;
+  scratch_dir& operator=(const scratch_dir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+struct run_result {
+  std::string out;
+  std::string err;
+  bool exited = false;  // ended by exit, with `status`
+  int status = -1;
+  int signal = 0;  // killed by this signal
+};
+
+/// How a run is set up beyond its directory and standard input.
+struct run_options {
+  // Run under an account that file permissions apply to, even when the tests
+  // run as root. Needed wherever a test relies on a file being unreadable or
+  // read-only.
+  bool unprivileged = false;
+  bool ignore_interrupt = false;
+};
+
+/// Runs the built program in `dir` with `input` on standard input, as a user
+/// would from a shell, and collects everything it shows.
+run_result run_program(const std::string& dir, const std::string& input, run_options options = {});
+
+/// A running program whose standard input stays open until `close_input`.
+struct live_program {
+  pid_t pid = -1;
+  int input_fd = -1;
+  std::string out_path;
+  std::string err_path;
+};
+live_program start_program(const std::string& dir, run_options options = {});
+void send_input(live_program& p, const std::string& text);
+void close_input(live_program& p);
+/// Waits until standard output holds `text`, or about ten seconds.
+bool wait_for_output(const live_program& p, const std::string& text);
+run_result wait_program(live_program& p);
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& content);
+bool file_exists(const std::string& path);
+
+/// "" when equal; otherwise where the two texts first differ, with both lines
+/// shown and their line ends and control characters made visible.
+std::string first_difference(const std::string& expected, const std::string& actual);
+
+}  // namespace cdmg2csv::testing
+
+/// Compares two texts byte for byte and, on a mismatch, says where.
+#define EXPECT_SAME_TEXT(expected, actual) \
+  EXPECT_EQ("", ::cdmg2csv::testing::first_difference((expected), (actual)))

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cdmg2csv::testing {
+
+/// The first `count` lines of a component header, each ended by `eol`; line
+/// 6 is `sixth`, the others say which line they are.
+std::string header_lines(int count, const std::string& sixth = "STATION SIXTH LINE",
+                         const std::string& eol = "\n");
+
+/// A whole component file: the 39-line header, then `data` lines, each
+/// ended by `eol`.
+std::string component(const std::vector<std::string>& data,
+                      const std::string& sixth = "STATION SIXTH LINE",
+                      const std::string& eol = "\n");
+
+/// A data line holding `values` as "%10.4f" fields.
+std::string data_line(const std::vector<double>& values);
+
+/// `count` data lines holding 1, 2, 3 ... scaled by `scale`.
+std::vector<std::string> counting_lines(int count, double scale = 1.0);
+
+/// What a component shows on the console: its sixth line and record count.
+struct shown_component {
+  std::string sixth;
+  int records;
+};
+
+/// The console up to the "assumed dt" line.
+std::string console_start();
+
+/// The whole console of a run reading `components`, up to the output prompt
+/// if `output_prompt`.
+std::string console(const std::vector<shown_component>& components, bool output_prompt = true);
+
+/// The console lines one component shows.
+std::string component_lines(const shown_component& c);
+
+/// The answers on standard input: three component names and the output name.
+std::string answers(const std::string& a, const std::string& b, const std::string& c,
+                    const std::string& output);
+
+}  // namespace cdmg2csv::testing
