@@ -1,8 +1,10 @@
 #include "input/decode_real_field.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "run/io_fatal.h"
 
@@ -19,11 +21,8 @@ constexpr int exponent_cap = 100000;
 // Half an ulp above FLT_MAX: doubles from here on round to infinity.
 constexpr double float_overflow = 0x1.ffffffp127;
 
-double to_double(std::uint64_t digits, int power) {
-  // Both operands exact, so one IEEE operation rounds correctly.
-  if (digits <= max_exact_integer && power >= -22 && power <= 22)
-    return power < 0 ? static_cast<double>(digits) / exact_powers[-power]
-                     : static_cast<double>(digits) * exact_powers[power];
+// Correctly rounded through the library, for what the fast path cannot take.
+double to_double_slow(std::uint64_t digits, int power) {
   char text[48];
   char* p = std::to_chars(text, text + 24, digits).ptr;
   *p++ = 'e';
@@ -32,13 +31,21 @@ double to_double(std::uint64_t digits, int power) {
   return std::strtod(text, nullptr);
 }
 
+[[gnu::always_inline]] inline double to_double(std::uint64_t digits, int power) {
+  // Both operands exact, so one IEEE operation rounds correctly.
+  if (digits <= max_exact_integer && power >= -22 && power <= 22) [[likely]]
+    return power < 0 ? static_cast<double>(digits) / exact_powers[-power]
+                     : static_cast<double>(digits) * exact_powers[power];
+  return to_double_slow(digits, power);
+}
+
 float to_float(double d) {
   if (d >= float_overflow) return __builtin_inff();
   return static_cast<float>(d);
 }
 
 bool is_digit(char c) {
-  return c >= '0' && c <= '9';
+  return static_cast<unsigned char>(c - '0') < 10;
 }
 bool is_exponent_letter(char c) {
   return c == 'E' || c == 'e' || c == 'D' || c == 'd';
@@ -47,10 +54,96 @@ bool is_sign(char c) {
   return c == '+' || c == '-';
 }
 
+// Adds the digits from p on to `digits`; returns where they stop. Takes four
+// at a time where it can: the four decimals of the usual field.
+const char* accumulate_digits(const char* p, const char* end, std::uint64_t& digits) {
+  std::uint64_t v = digits;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 4) {
+      std::uint32_t chunk;
+      std::memcpy(&chunk, p, 4);
+      const std::uint32_t d = chunk - 0x30303030u;
+      // A byte is a digit when it is 0 to 9 after the subtraction: neither
+      // it nor it plus 0x76 reaches the top bit.
+      if (((d + 0x76767676u) | d) & 0x80808080u) break;
+      const std::uint32_t pairs = d * 10 + (d >> 8);  // bytes 0 and 2: 10a+b, 10c+d
+      v = v * 10000 + (pairs & 0xff) * 100 + ((pairs >> 16) & 0xff);
+      p += 4;
+    }
+  }
+  for (; p < end; ++p) {
+    const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (d > 9) break;
+    v = v * 10 + d;
+  }
+  digits = v;
+  return p;
+}
+
+// Passes over the leading blanks of the w characters at p, eight at a time
+// where it can.
+const char* skip_blanks(const char* p, std::size_t w) {
+  const char* const end = p + w;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, p, 8);
+      const std::uint64_t other = chunk ^ 0x2020202020202020u;
+      if (other != 0) return p + std::countr_zero(other) / 8;
+      p += 8;
+    }
+  }
+  while (p < end && *p == ' ') ++p;
+  return p;
+}
+
+// The common fields, [blanks][sign]digits[.digits][exponent] filling all
+// their columns with no blank or comma after the first digit, in one pass.
+// Returns false, having decided nothing, for any other field.
+bool decode_plain(std::string_view text, std::size_t w, int decimals, field_result& result) {
+  if (text.size() < w) return false;
+  const char* p = skip_blanks(text.data(), w);
+  const char* const end = text.data() + w;
+  const bool negative = p < end && *p == '-';
+  if (p < end && is_sign(*p)) ++p;
+  std::uint64_t digits = 0;
+  const char* const first = p;
+  p = accumulate_digits(p, end, digits);
+  int power = -decimals;
+  bool point = false;
+  if (p < end && *p == '.') {
+    point = true;
+    const char* const fraction = ++p;
+    p = accumulate_digits(p, end, digits);
+    power = -static_cast<int>(p - fraction);
+  }
+  if (p - first == (point ? 1 : 0)) return false;  // no mantissa digit
+  if (p < end) {
+    const bool letter = is_exponent_letter(*p);
+    if (letter) ++p;
+    bool exponent_negative = false;
+    if (p < end && is_sign(*p))
+      exponent_negative = *p++ == '-';
+    else if (!letter)
+      return false;
+    // One to three exponent digits, so that nothing can overflow here.
+    if (p == end || end - p > 3) return false;
+    int exponent = 0;
+    while (p < end && is_digit(*p)) exponent = exponent * 10 + (*p++ - '0');
+    if (p != end) return false;
+    power += exponent_negative ? -exponent : exponent;
+  }
+  const float magnitude = digits == 0 ? 0.0f : to_float(to_double(digits, power));
+  result = {negative ? -magnitude : magnitude, w, field_error::none, 0};
+  return true;
+}
+
 }  // namespace
 
 field_result decode_field(std::string_view text, bool text_at_end, int width,
                           int decimals) noexcept {
+  field_result plain;
+  if (decode_plain(text, static_cast<std::size_t>(width), decimals, plain)) return plain;
   const std::size_t w = static_cast<std::size_t>(width);
   const std::size_t limit = text.size() < w ? text.size() : w;
   std::size_t i = 0;

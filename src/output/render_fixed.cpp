@@ -9,8 +9,26 @@
 namespace cdmg2csv {
 namespace {
 
-constexpr std::uint64_t powers_of_ten[] = {1,      10,      100,      1000,      10000,
-                                           100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr std::uint64_t powers_of_ten[] = {1,
+                                           10,
+                                           100,
+                                           1000,
+                                           10000,
+                                           100000,
+                                           1000000,
+                                           10000000,
+                                           100000000,
+                                           1000000000,
+                                           10000000000,
+                                           100000000000,
+                                           1000000000000,
+                                           10000000000000,
+                                           100000000000000,
+                                           1000000000000000,
+                                           10000000000000000,
+                                           100000000000000000,
+                                           1000000000000000000,
+                                           10000000000000000000u};
 
 // Below this every magnitude, scaled by up to 10^9, fits in 63 bits.
 constexpr float exact_limit = 4294967296.0f;
@@ -30,6 +48,41 @@ std::uint64_t scaled_integer(float magnitude, int decimals) {
   const std::uint64_t remainder = product & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
   return quotient + (remainder > half || (remainder == half && (quotient & 1)));
+}
+
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Put the last two digits, or the last digit, of `v` before `p`, drop them
+// from `v` and return the new start.
+char* put_pair(char* p, std::uint64_t& v) {
+  const char* pair = digit_pairs + 2 * (v % 100);
+  p[-2] = pair[0];
+  p[-1] = pair[1];
+  v /= 100;
+  return p - 2;
+}
+
+char* put_digit(char* p, std::uint64_t& v) {
+  p[-1] = static_cast<char>('0' + v % 10);
+  v /= 10;
+  return p - 1;
+}
+
+// Blanks from `out` up to `end`; two overlapping fixed-size stores cover
+// fields of 4 to 16 columns, the table's among them.
+void fill_blanks(char* out, char* end) {
+  static constexpr char blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  const std::size_t n = static_cast<std::size_t>(end - out);
+  if (n >= 4 && n <= 16) {
+    const std::size_t half = n >= 8 ? 8 : 4;
+    std::memcpy(out, blanks, half);
+    std::memcpy(end - half, blanks, half);
+  } else {
+    for (std::size_t k = 0; k < n; ++k) out[k] = ' ';
+  }
 }
 
 // Writes the digits of `scaled` with a decimal point before the last
@@ -77,23 +130,38 @@ bool shows_zero(const char* s, int length) {
 }  // namespace
 
 void render_fixed(float value, int width, int decimals, char* out) noexcept {
-  bool negative = value < 0;
   const float magnitude = std::fabs(value);
   char text[64];
   if (magnitude < exact_limit) {
-    const std::uint64_t scaled = scaled_integer(magnitude, decimals);
+    std::uint64_t scaled = scaled_integer(magnitude, decimals);
+    const bool negative = value < 0 && scaled != 0;
+    // Digits that fit beside the point and the sign, leading "0" included.
+    const int room = width - 1 - (negative ? 1 : 0);
+    if (room > 19 || (room > decimals && scaled < powers_of_ten[room])) {
+      // The common case, written straight into the blank field from the
+      // right, two digits at a time.
+      fill_blanks(out, out + width);
+      char* p = out + width;
+      int k = decimals;
+      for (; k >= 2; k -= 2) p = put_pair(p, scaled);
+      if (k == 1) p = put_digit(p, scaled);
+      *--p = '.';
+      while (scaled >= 100) p = put_pair(p, scaled);
+      p = scaled >= 10 ? put_pair(p, scaled) : put_digit(p, scaled);
+      if (negative) *--p = '-';
+      return;
+    }
     char* end = text + sizeof text;
     const char* s = digits_before(end, scaled, decimals);
-    lay_out(s, static_cast<int>(end - s), negative && scaled != 0, width, out);
+    lay_out(s, static_cast<int>(end - s), negative, width, out);
     return;
   }
   // Huge values and infinities: rare, and far too wide for the table's
-  // fields, so the library conversion is fast enough.
   // fields, so the library conversion is fast enough. 64 characters hold
   // every float with up to 9 decimals.
   const int length =
       std::snprintf(text, sizeof text, "%#.*f", decimals, static_cast<double>(magnitude));
-  lay_out(text, length, negative && !shows_zero(text, length), width, out);
+  lay_out(text, length, value < 0 && !shows_zero(text, length), width, out);
 }
 
 }  // namespace cdmg2csv
