@@ -54,13 +54,26 @@ std::string diagnostic_block(std::string_view context, const io_error& error, co
   return text;
 }
 
-void io_fatal(std::string_view context, const io_error& error) {
-  const std::string text = diagnostic_block(context, error, current_io);
-  long long ignored = 0;
-  write_fully(STDERR_FILENO, text.data(), text.size(), ignored);
-  close_open_files();
+namespace {
+
+[[noreturn]] void abort_by_default() {
   std::signal(SIGABRT, SIG_DFL);
   std::abort();
+}
+
+}  // namespace
+
+fatal_ending io_fatal_ending = abort_by_default;
+
+void io_fatal(std::string_view context, const io_error& error) {
+  {
+    const std::string text = diagnostic_block(context, error, current_io);
+    long long ignored = 0;
+    write_fully(STDERR_FILENO, text.data(), text.size(), ignored);
+  }
+  close_open_files();
+  io_fatal_ending();
+  abort_by_default();
 }
 
 }  // namespace cdmg2csv

@@ -48,4 +48,10 @@ std::string diagnostic_block(std::string_view context, const io_error& error, co
 /// would, and terminates the process by abort. Never returns.
 [[noreturn]] void io_fatal(std::string_view context, const io_error& error);
 
+/// The last step of io_fatal: the abort, with its default action. Only a
+/// harness that must outlive failures, such as a fuzz target, replaces it,
+/// with a function that throws; it must not return.
+using fatal_ending = void (*)();
+extern fatal_ending io_fatal_ending;
+
 }  // namespace cdmg2csv

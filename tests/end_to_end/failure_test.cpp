@@ -22,7 +22,9 @@ struct failure_case {
   std::vector<std::string> dirs = {};
 };
 
-void PrintTo(const failure_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const failure_case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const std::string standard_answers = answers("x.txt", "y.txt", "z.txt", "out.csv");
 const std::string good = component(counting_lines(2));

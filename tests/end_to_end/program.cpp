@@ -1,6 +1,7 @@
 #include "end_to_end/program.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,8 +48,10 @@ void check(bool ok, const char* what) {
 
 run_result collect(pid_t pid, const std::string& out_path, const std::string& err_path) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) check(errno == EINTR, "waitpid");
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0) check(errno == EINTR, "wait4");
   run_result r;
+  r.max_rss_kib = usage.ru_maxrss;
   r.out = read_file(out_path);
   r.err = read_file(err_path);
   r.exited = WIFEXITED(status);

@@ -28,7 +28,8 @@ struct run_result {
   std::string err;
   bool exited = false;  // ended by exit, with `status`
   int status = -1;
-  int signal = 0;  // killed by this signal
+  int signal = 0;        // killed by this signal
+  long max_rss_kib = 0;  // peak resident memory of the program
 };
 
 /// How a run is set up beyond its directory and standard input.
