@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and packs it as a .deb, unpacks
+# that into a scratch root, and converts the bundled example with each
+# installed program; the manual page must render without a warning.
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+fail() { echo "install_test: $*" >&2; exit 1; }
+
+convert_example() {  # program, table
+  printf '%s\n' "$source/examples/willow-creek/89146-360.txt" "$source/examples/willow-creek/89146-090.txt" \
+    "$source/examples/willow-creek/89146-UP.txt" "$2" | "$1" >/dev/null
+  cmp "$2" "$source/tests/data/willow-creek.csv" || fail "$1 converted the example differently"
+}
+
+check_manual() {  # gzipped page
+  local warnings
+  warnings=$(gunzip -c "$1" | groff -man -ww -z -Tutf8 2>&1) || fail "groff failed on $1"
+  [ -z "$warnings" ] || fail "the manual page renders with warnings: $warnings"
+  MANWIDTH=80 man -l "$1" 2>/dev/null | grep -q '^SIGNALS' || fail "man -l shows no SIGNALS section"
+}
+
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+[ -x "$scratch/prefix/bin/cdmg2csv" ] || fail "no bin/cdmg2csv under the prefix"
+check_manual "$scratch/prefix/share/man/man1/cdmg2csv.1.gz"
+convert_example "$scratch/prefix/bin/cdmg2csv" "$scratch/prefix.csv"
+
+(cd "$build" && cpack -G DEB -B "$scratch/package" >/dev/null)
+deb=$(ls "$scratch"/package/cdmg2csv_*.deb)
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}' | sort)
+for path in ./usr/bin/cdmg2csv ./usr/share/man/man1/cdmg2csv.1.gz; do
+  grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
+done
+dpkg-deb -x "$deb" "$scratch/root"
+check_manual "$scratch/root/usr/share/man/man1/cdmg2csv.1.gz"
+convert_example "$scratch/root/usr/bin/cdmg2csv" "$scratch/package.csv"
+echo "install_test: prefix and package both install a working program and manual page"
