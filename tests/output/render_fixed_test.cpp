@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace cdmg2csv {
 namespace {
@@ -107,16 +111,23 @@ TEST(RenderFixed, RandomBitPatterns) {
     expect_all_widths(special);
 }
 
-// Every float, both widths: minutes of work, so only when asked for with
-// CDMG2CSV_EXHAUSTIVE.
+// Every float, both widths, on every core: minutes of work, so only when
+// asked for with CDMG2CSV_EXHAUSTIVE=1.
 TEST(RenderFixedExhaustive, EveryFloat) {
   if (std::getenv("CDMG2CSV_EXHAUSTIVE") == nullptr) GTEST_SKIP() << "set CDMG2CSV_EXHAUSTIVE=1";
-  std::uint32_t bits = 0;
-  do {
-    const float v = std::bit_cast<float>(bits);
-    ASSERT_TRUE(matches_oracle(v, 10, 3));
-    ASSERT_TRUE(matches_oracle(v, 7, 3));
-  } while (++bits != 0);
+  const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
+  std::atomic<std::uint64_t> mismatches{0};
+  std::vector<std::thread> threads;
+  for (unsigned w = 0; w < workers; ++w) {
+    threads.emplace_back([w, workers, &mismatches] {
+      for (std::uint64_t bits = w; bits <= 0xffffffffu; bits += workers) {
+        const float v = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        if (!matches_oracle(v, 10, 3) || !matches_oracle(v, 7, 3)) ++mismatches;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(0u, mismatches.load());
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Batch conversion and plotting, run the way the README shows them.
+# Usage: scripts_test.sh PROGRAM SOURCE_DIR
+set -euo pipefail
+program=$1
+source=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "scripts_test: $*" >&2; exit 1; }
+
+# A tree of four records: two good, one with a bad field, one missing a component.
+example=$source/examples/willow-creek
+mkdir -p "$scratch/data/north" "$scratch/data/south" "$scratch/data/bad" "$scratch/data/short"
+for record in north/89146 south/89146; do
+  for c in 360 090 UP; do cp "$example/89146-$c.txt" "$scratch/data/$record-$c.txt"; done
+done
+for c in 360 090 UP; do
+  sed '40s/^ ..../ X.../' "$example/89146-$c.txt" >"$scratch/data/bad/s1-$c.txt"
+done
+cp "$example/89146-360.txt" "$scratch/data/short/s2-360.txt"
+cp "$example/89146-090.txt" "$scratch/data/short/s2-090.txt"
+
+# The folder script: one line per record, failures shown and in the status.
+status=0
+out=$(cd "$scratch" && CDMG2CSV=$program "$source/scripts/convert-records" data -360.txt -090.txt -UP.txt) ||
+  status=$?
+expected="FAILED  data/bad/s1  fmt: read unexpected character
+ok      data/north/89146  13192 rows
+FAILED  data/short/s2  open: No such file or directory
+ok      data/south/89146  13192 rows"
+[ "$out" = "$expected" ] || fail "convert-records printed:
+$out"
+[ "$status" = 1 ] || fail "convert-records exited with $status, not 1"
+cmp "$scratch/data/north/89146.csv" "$source/tests/data/willow-creek.csv"
+cmp "$scratch/data/south/89146.csv" "$source/tests/data/willow-creek.csv"
+[ ! -e "$scratch/data/bad/s1.csv" ] || fail "a failed record left a table"
+
+# The README's xargs line: every record converted, a failure in the status.
+rm "$scratch"/data/*/*.csv
+status=0
+(cd "$scratch" && PATH=$(dirname "$program"):$PATH &&
+  find data -name '*-360.txt' -print0 | xargs -0 -n1 -P4 sh -c \
+    'r=${1%-360.txt}; printf "%s\n" "$r-360.txt" "$r-090.txt" "$r-UP.txt" "$r.csv" | cdmg2csv >/dev/null 2>&1 || { echo "failed: $r" >&2; exit 1; }' _) \
+  2>"$scratch/xargs.err" || status=$?
+[ "$status" = 123 ] || fail "xargs exited with $status, not 123"
+# (The shell may also say "Aborted" for each failed run.)
+[ "$(grep '^failed' "$scratch/xargs.err" | sort)" = "failed: data/bad/s1
+failed: data/short/s2" ] || fail "xargs reported: $(cat "$scratch/xargs.err")"
+cmp "$scratch/data/north/89146.csv" "$source/tests/data/willow-creek.csv"
+cmp "$scratch/data/south/89146.csv" "$source/tests/data/willow-creek.csv"
+
+# The plot: a PNG of the requested size.
+"$source/scripts/plot-table" -t "Willow Creek" -l "360,090,up" -s 900,600 \
+  "$source/tests/data/willow-creek.csv" "$scratch/plot.png"
+signature=$(head -c 8 "$scratch/plot.png" | od -An -tx1 | tr -d ' \n')
+[ "$signature" = 89504e470d0a1a0a ] || fail "plot.png is not a PNG"
+size=$(od -An -tu1 -j16 -N8 "$scratch/plot.png" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')
+[ "$size" = 900x600 ] || fail "plot.png is $size, not 900x600"
+echo "scripts_test: batch conversion and plotting work"
