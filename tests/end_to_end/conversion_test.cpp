@@ -171,7 +171,7 @@ TEST_P(RecordCase, ConsoleAndTable) {
   write_file(dir / "x.txt", c.x);
   write_file(dir / "y.txt", c.y);
   write_file(dir / "z.txt", c.z);
-  const run_result r = run_program(dir.path(), answers("x.txt", "y.txt", "z.txt", "out.csv"));
+  const run_result r = run_program(dir.path(), xyz_answers());
   expect_normal_end(r, console(c.shown));
   ASSERT_TRUE(file_exists(dir / "out.csv"));
   EXPECT_SAME_TEXT(c.table, read_file(dir / "out.csv"));
@@ -187,9 +187,8 @@ TEST(Conversion, CrLfFileReadsLikeLfFile) {
   for (int k = 0; k < 2; ++k) {
     scratch_dir dir;
     const std::string eol = k == 0 ? "\n" : "\r\n";
-    for (const char* name : {"x.txt", "y.txt", "z.txt"})
-      write_file(dir / name, component(data, "SIXTH", eol));
-    const run_result r = run_program(dir.path(), answers("x.txt", "y.txt", "z.txt", "out.csv"));
+    write_components(dir.path(), component(data, "SIXTH", eol));
+    const run_result r = run_program(dir.path(), xyz_answers());
     expect_normal_end(r, console({{"SIXTH", 3}, {"SIXTH", 3}, {"SIXTH", 3}}));
     results[k] = read_file(dir / "out.csv");
   }
@@ -199,9 +198,8 @@ TEST(Conversion, CrLfFileReadsLikeLfFile) {
 
 TEST(Conversion, FullStoreEndsAtTime164955) {
   scratch_dir dir;
-  for (const char* name : {"x.txt", "y.txt", "z.txt"})
-    write_file(dir / name, component(counting_lines(4125, 0.001)));
-  const run_result r = run_program(dir.path(), answers("x.txt", "y.txt", "z.txt", "out.csv"));
+  write_components(dir.path(), component(counting_lines(4125, 0.001)));
+  const run_result r = run_program(dir.path(), xyz_answers());
   expect_normal_end(r, console({plain(4125), plain(4125), plain(4125)}));
   const std::string table = read_file(dir / "out.csv");
   ASSERT_EQ(32992u * 41, table.size());
@@ -235,8 +233,7 @@ TEST(Conversion, OutputNameRules) {
   for (const name_case& c : cases) {
     SCOPED_TRACE(c.typed);
     scratch_dir dir;
-    for (const char* name : {"x.txt", "y.txt", "z.txt"})
-      write_file(dir / name, component(counting_lines(2)));
+    write_components(dir.path(), component(counting_lines(2)));
     const run_result r = run_program(dir.path(), answers("x.txt", "y.txt", "z.txt", c.typed));
     expect_normal_end(r, console({plain(2), plain(2), plain(2)}));
     EXPECT_EQ(8u * 41, read_file(dir / c.file).size());
@@ -258,10 +255,9 @@ TEST(Conversion, OldTableIsReplacedWhole) {
   for (const old_case& c : cases) {
     SCOPED_TRACE(c.name);
     scratch_dir dir;
-    for (const char* name : {"x.txt", "y.txt", "z.txt"})
-      write_file(dir / name, component(counting_lines(c.records)));
+    write_components(dir.path(), component(counting_lines(c.records)));
     write_file(dir / "out.csv", std::string(10000, 'O'));
-    const run_result r = run_program(dir.path(), answers("x.txt", "y.txt", "z.txt", "out.csv"));
+    const run_result r = run_program(dir.path(), xyz_answers());
     expect_normal_end(r, console({plain(c.records), plain(c.records), plain(c.records)}));
     EXPECT_SAME_TEXT(c.table, read_file(dir / "out.csv"));
   }
@@ -269,11 +265,10 @@ TEST(Conversion, OldTableIsReplacedWhole) {
 
 TEST(Conversion, EmptyReadOnlyTableWithoutRowsIsFine) {
   scratch_dir dir;
-  for (const char* name : {"x.txt", "y.txt", "z.txt"}) write_file(dir / name, component({}));
+  write_components(dir.path(), component({}));
   write_file(dir / "out.csv", "");
   chmod((dir / "out.csv").c_str(), 0444);
-  const run_result r = run_program(dir.path(), answers("x.txt", "y.txt", "z.txt", "out.csv"),
-                                   {.unprivileged = true});
+  const run_result r = run_program(dir.path(), xyz_answers(), {.unprivileged = true});
   expect_normal_end(r, console({plain(0), plain(0), plain(0)}));
 }
 

@@ -26,7 +26,7 @@ void PrintTo(const failure_case& c, std::ostream* os) {
   *os << c.name;
 }
 
-const std::string standard_answers = answers("x.txt", "y.txt", "z.txt", "out.csv");
+const std::string standard_answers = xyz_answers();
 const std::string good = component(counting_lines(2));
 const shown_component good_shown{"STATION SIXTH LINE", 2};
 const shown_component sixth_only{"STATION SIXTH LINE", 0};

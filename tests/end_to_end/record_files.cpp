@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "end_to_end/program.h"
+
 namespace cdmg2csv::testing {
 
 std::string header_lines(int count, const std::string& sixth, const std::string& eol) {
@@ -66,6 +68,14 @@ std::string console(const std::vector<shown_component>& components, bool output_
 std::string answers(const std::string& a, const std::string& b, const std::string& c,
                     const std::string& output) {
   return a + "\n" + b + "\n" + c + "\n" + output + "\n";
+}
+
+void write_components(const std::string& dir, const std::string& content) {
+  for (const char* name : {"/x.txt", "/y.txt", "/z.txt"}) write_file(dir + name, content);
+}
+
+std::string xyz_answers() {
+  return answers("x.txt", "y.txt", "z.txt", "out.csv");
 }
 
 }  // namespace cdmg2csv::testing

@@ -38,8 +38,14 @@ std::string console(const std::vector<shown_component>& components, bool output_
 /// The console lines one component shows.
 std::string component_lines(const shown_component& c);
 
+/// Writes `content` as each of x.txt, y.txt and z.txt in `dir`.
+void write_components(const std::string& dir, const std::string& content);
+
 /// The answers on standard input: three component names and the output name.
 std::string answers(const std::string& a, const std::string& b, const std::string& c,
                     const std::string& output);
+
+/// The answers naming x.txt, y.txt, z.txt and the table out.csv.
+std::string xyz_answers();
 
 }  // namespace cdmg2csv::testing

@@ -77,8 +77,7 @@ TEST(Robustness, DataLineOfHundredsOfMegabytes) {
 // them over, here fed by gunzip and cat.
 TEST(Robustness, ComponentsFromProcessSubstitution) {
   scratch_dir dir;
-  for (const char* name : {"x.txt", "y.txt", "z.txt"})
-    write_file(dir / name, component(counting_lines(3)));
+  write_components(dir.path(), component(counting_lines(3)));
   write_file(dir / "script", "printf '%s\\n' x.txt /dev/fd/3 /dev/fd/4 out.csv | '" CDMG2CSV_BINARY
                              "' 3< <(cat y.txt) 4< <(gunzip -c z.txt.gz) >/dev/null\n");
   const std::string command = "cd '" + dir.path() + "' && gzip -k z.txt && bash script";
@@ -107,7 +106,7 @@ TEST(Robustness, StrayBytesInFields) {
     SCOPED_TRACE(c.name);
     scratch_dir dir;
     write_file(dir / "x.txt", component({c.line}));
-    const run_result r = run_program(dir.path(), answers("x.txt", "y.txt", "z.txt", "out.csv"));
+    const run_result r = run_program(dir.path(), xyz_answers());
     EXPECT_EQ(SIGABRT, r.signal);
     EXPECT_SAME_TEXT(
         "fmt: read unexpected character\n"

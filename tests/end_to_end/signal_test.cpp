@@ -15,8 +15,7 @@ const char* const output_prompt = "Enter Output Acceleration File Name";
 
 // Starts a run of three small components and waits for the output prompt.
 live_program at_output_prompt(const scratch_dir& dir, run_options options = {}) {
-  for (const char* name : {"x.txt", "y.txt", "z.txt"})
-    write_file(dir / name, component(counting_lines(2)));
+  write_components(dir.path(), component(counting_lines(2)));
   live_program p = start_program(dir.path(), options);
   send_input(p, "x.txt\ny.txt\nz.txt\n");
   EXPECT_TRUE(wait_for_output(p, output_prompt));
@@ -76,8 +75,7 @@ TEST(Signals, InterruptIgnoredAtStartStaysIgnored) {
 // each the one the full run writes, and nothing of an old table past them.
 TEST(Signals, InterruptedTableHoldsWholeRowsOnly) {
   scratch_dir dir;
-  for (const char* name : {"x.txt", "y.txt", "z.txt"})
-    write_file(dir / name, component(counting_lines(4125, 0.01)));
+  write_components(dir.path(), component(counting_lines(4125, 0.01)));
   live_program full = start_program(dir.path());
   send_input(full, "x.txt\ny.txt\nz.txt\nfull.csv\n");
   ASSERT_TRUE(wait_program(full).exited);
