@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstring>
+#include <string_view>
 
 #include "constants.h"
 #include "run/open_files.h"
@@ -13,7 +13,7 @@ namespace {
 
 struct signal_message {
   int signal;
-  const char* text;
+  std::string_view text;
 };
 
 constexpr signal_message messages[] = {
@@ -29,7 +29,7 @@ extern "C" void on_signal(int sig) {
   for (const signal_message& m : messages) {
     if (m.signal != sig) continue;
     long long ignored = 0;
-    write_fully(STDERR_FILENO, m.text, std::strlen(m.text), ignored);
+    write_fully(STDERR_FILENO, m.text.data(), m.text.size(), ignored);
   }
   close_open_files();
   if (sig == SIGINT || sig == SIGTERM) _exit(exit_interrupted);
