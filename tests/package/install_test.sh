@@ -6,10 +6,8 @@
 set -euo pipefail
 build=$1
 source=$2
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-fail() { echo "install_test: $*" >&2; exit 1; }
+test_name=install_test
+. "$source/tests/shell_test_lib.sh"
 
 convert_example() {  # program, table
   printf '%s\n' "$source/examples/willow-creek/89146-360.txt" "$source/examples/willow-creek/89146-090.txt" \

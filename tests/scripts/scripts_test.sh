@@ -4,9 +4,8 @@
 set -euo pipefail
 program=$1
 source=$2
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-fail() { echo "scripts_test: $*" >&2; exit 1; }
+test_name=scripts_test
+. "$source/tests/shell_test_lib.sh"
 
 # A tree of four records: two good, one with a bad field, one missing a component.
 example=$source/examples/willow-creek
