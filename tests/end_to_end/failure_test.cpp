@@ -148,6 +148,15 @@ std::vector<failure_case> failure_cases() {
        "apparent state: unit 5 (unnamed)\n"
        "last format: (a80)\n"
        "lately reading sequential formatted external IO\n"},
+      {"input_ends_before_second_name",
+       {},
+       "x.txt\n",
+       " Program for Reading CDMG-TYpe Strong Motion Data\n\n Enter 1st File Name of 3 Components\n"
+       " Enter 2nd File Name of 3 Components\n",
+       "fmt: end of file\n"
+       "apparent state: unit 5 (unnamed)\n"
+       "last format: (a80)\n"
+       "lately reading sequential formatted external IO\n"},
       {"input_ends_inside_third_name",
        {},
        "x.txt\ny.txt\nz.t",
