@@ -33,7 +33,6 @@ inline constexpr int table_decimals = 3;
 // Four fields, three commas and the newline.
 inline constexpr int row_length = time_width + 3 * (1 + value_width) + 1;
 
-inline constexpr int unit_stderr = 0;
 inline constexpr int unit_stdin = 5;
 inline constexpr int unit_stdout = 6;
 inline constexpr int unit_file = 11;

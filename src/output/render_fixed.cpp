@@ -86,19 +86,16 @@ void fill_blanks(char* out, char* end) {
 }
 
 // Writes the digits of `scaled` with a decimal point before the last
-// `decimals` of them, ending just before `end`. Returns the start.
+// `decimals` of them, ending just before `end`, two digits at a time.
+// Returns the start.
 char* digits_before(char* end, std::uint64_t scaled, int decimals) {
   char* p = end;
-  for (int k = 0; k < decimals; ++k) {
-    *--p = static_cast<char>('0' + scaled % 10);
-    scaled /= 10;
-  }
+  int k = decimals;
+  for (; k >= 2; k -= 2) p = put_pair(p, scaled);
+  if (k == 1) p = put_digit(p, scaled);
   *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + scaled % 10);
-    scaled /= 10;
-  } while (scaled != 0);
-  return p;
+  while (scaled >= 100) p = put_pair(p, scaled);
+  return scaled >= 10 ? put_pair(p, scaled) : put_digit(p, scaled);
 }
 
 // Lays `s` (the unsigned fixed-point text) out in the field.
@@ -127,41 +124,42 @@ bool shows_zero(const char* s, int length) {
   return true;
 }
 
+// Values too wide for their field, huge values and infinities: rare, so kept
+// out of line, away from the per-value path. 64 characters hold every float
+// with up to 9 decimals.
+[[gnu::noinline]] void render_rare(float value, int width, int decimals, char* out) {
+  const float magnitude = std::fabs(value);
+  char text[64];
+  if (magnitude < exact_limit) {
+    const std::uint64_t scaled = scaled_integer(magnitude, decimals);
+    char* end = text + sizeof text;
+    const char* s = digits_before(end, scaled, decimals);
+    lay_out(s, static_cast<int>(end - s), value < 0 && scaled != 0, width, out);
+    return;
+  }
+  const int length =
+      std::snprintf(text, sizeof text, "%#.*f", decimals, static_cast<double>(magnitude));
+  lay_out(text, length, value < 0 && !shows_zero(text, length), width, out);
+}
+
 }  // namespace
 
 void render_fixed(float value, int width, int decimals, char* out) noexcept {
   const float magnitude = std::fabs(value);
-  char text[64];
   if (magnitude < exact_limit) {
-    std::uint64_t scaled = scaled_integer(magnitude, decimals);
+    const std::uint64_t scaled = scaled_integer(magnitude, decimals);
     const bool negative = value < 0 && scaled != 0;
     // Digits that fit beside the point and the sign, leading "0" included.
     const int room = width - 1 - (negative ? 1 : 0);
     if (room > 19 || (room > decimals && scaled < powers_of_ten[room])) {
-      // The common case, written straight into the blank field from the
-      // right, two digits at a time.
+      // The common case, written straight into the blank field.
       fill_blanks(out, out + width);
-      char* p = out + width;
-      int k = decimals;
-      for (; k >= 2; k -= 2) p = put_pair(p, scaled);
-      if (k == 1) p = put_digit(p, scaled);
-      *--p = '.';
-      while (scaled >= 100) p = put_pair(p, scaled);
-      p = scaled >= 10 ? put_pair(p, scaled) : put_digit(p, scaled);
-      if (negative) *--p = '-';
+      char* p = digits_before(out + width, scaled, decimals);
+      if (negative) p[-1] = '-';
       return;
     }
-    char* end = text + sizeof text;
-    const char* s = digits_before(end, scaled, decimals);
-    lay_out(s, static_cast<int>(end - s), negative, width, out);
-    return;
   }
-  // Huge values and infinities: rare, and far too wide for the table's
-  // fields, so the library conversion is fast enough. 64 characters hold
-  // every float with up to 9 decimals.
-  const int length =
-      std::snprintf(text, sizeof text, "%#.*f", decimals, static_cast<double>(magnitude));
-  lay_out(text, length, value < 0 && !shows_zero(text, length), width, out);
+  render_rare(value, width, decimals, out);
 }
 
 }  // namespace cdmg2csv
