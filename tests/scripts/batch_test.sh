@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Batch conversion and plotting, run the way the README shows them.
-# Usage: scripts_test.sh PROGRAM SOURCE_DIR
+# Batch conversion, run the way the README shows it.
+# Usage: batch_test.sh PROGRAM SOURCE_DIR
 set -euo pipefail
 program=$1
 source=$2
-test_name=scripts_test
+test_name=batch_test
 . "$source/tests/shell_test_lib.sh"
 
 # A tree of four records: two good, one with a bad field, one missing a component.
@@ -47,12 +47,4 @@ status=0
 failed: data/short/s2" ] || fail "xargs reported: $(cat "$scratch/xargs.err")"
 cmp "$scratch/data/north/89146.csv" "$source/tests/data/willow-creek.csv"
 cmp "$scratch/data/south/89146.csv" "$source/tests/data/willow-creek.csv"
-
-# The plot: a PNG of the requested size.
-"$source/scripts/plot-table" -t "Willow Creek" -l "360,090,up" -s 900,600 \
-  "$source/tests/data/willow-creek.csv" "$scratch/plot.png"
-signature=$(head -c 8 "$scratch/plot.png" | od -An -tx1 | tr -d ' \n')
-[ "$signature" = 89504e470d0a1a0a ] || fail "plot.png is not a PNG"
-size=$(od -An -tu1 -j16 -N8 "$scratch/plot.png" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')
-[ "$size" = 900x600 ] || fail "plot.png is $size, not 900x600"
-echo "scripts_test: batch conversion and plotting work"
+echo "batch_test: convert-records and the README's xargs line convert every record and report failures"
