@@ -128,10 +128,11 @@ bool decode_plain(std::string_view text, std::size_t w, int decimals, field_resu
       return false;
     // One to three exponent digits, so that nothing can overflow here.
     if (p == end || end - p > 3) return false;
-    int exponent = 0;
-    while (p < end && is_digit(*p)) exponent = exponent * 10 + (*p++ - '0');
+    std::uint64_t exponent = 0;
+    p = accumulate_digits(p, end, exponent);
     if (p != end) return false;
-    power += exponent_negative ? -exponent : exponent;
+    const int e = static_cast<int>(exponent);  // at most three digits
+    power += exponent_negative ? -e : e;
   }
   const float magnitude = digits == 0 ? 0.0f : to_float(to_double(digits, power));
   result = {negative ? -magnitude : magnitude, w, field_error::none, 0};

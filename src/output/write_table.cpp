@@ -69,6 +69,18 @@ void flush_rows() {
   if (error != 0) io_fatal(context::write, io_error::system(error));
 }
 
+// The 40 characters of one row and its newline, at `out`.
+void render_row(char* out, float t, float x, float y, float z) {
+  render_fixed(t, time_width, table_decimals, out);
+  char* p = out + time_width;
+  for (const float v : {x, y, z}) {
+    *p++ = ',';
+    render_fixed(v, value_width, table_decimals, p);
+    p += value_width;
+  }
+  *p = '\n';
+}
+
 void close_table() {
   flush_rows();
   signals_held held;
@@ -83,17 +95,6 @@ void close_table() {
 }
 
 }  // namespace
-
-void render_row(char* out, float t, float x, float y, float z) {
-  render_fixed(t, time_width, table_decimals, out);
-  char* p = out + time_width;
-  for (const float v : {x, y, z}) {
-    *p++ = ',';
-    render_fixed(v, value_width, table_decimals, p);
-    p += value_width;
-  }
-  *p = '\n';
-}
 
 void write_table(const text_field& name, int nt, float time_step, const sample_array& x,
                  const sample_array& y, const sample_array& z) {

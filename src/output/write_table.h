@@ -14,7 +14,4 @@ namespace cdmg2csv {
 void write_table(const text_field& name, int nt, float time_step, const sample_array& x,
                  const sample_array& y, const sample_array& z);
 
-/// Renders the 40 characters of one row and its newline at `out`.
-void render_row(char* out, float t, float x, float y, float z);
-
 }  // namespace cdmg2csv
