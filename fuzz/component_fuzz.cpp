@@ -11,7 +11,7 @@
 #include <string>
 
 #include "input/read_component.h"
-#include "run/io_fatal.h"
+#include "io/io_fatal.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "run/io_fatal.h"
+#include "io/io_fatal.h"
 
 namespace cdmg2csv {
 namespace {

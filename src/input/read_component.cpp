@@ -8,10 +8,11 @@
 #include <string>
 
 #include "input/decode_real_field.h"
+#include "input/read_text_field.h"
 #include "input/skip_record.h"
-#include "run/console_line.h"
-#include "run/io_fatal.h"
-#include "run/open_files.h"
+#include "io/console_line.h"
+#include "io/io_fatal.h"
+#include "io/open_file.h"
 
 namespace cdmg2csv {
 namespace {

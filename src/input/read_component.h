@@ -1,12 +1,8 @@
 #pragma once
 
-#include "constants.h"
-#include "input/read_text_field.h"
+#include "types.h"
 
 namespace cdmg2csv {
-
-/// One component of the store: sample k (counted from 1) is at index k - 1.
-using sample_array = float[store_size];
 
 /// Reads the component file named by `name` into `samples`: skips the
 /// header, shows its sixth line, decodes data records until the file ends,

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "run/io_fatal.h"
+#include "io/io_fatal.h"
 
 namespace cdmg2csv {
 
@@ -21,12 +21,6 @@ text_field read_text_field(record_reader& r) {
   if (!reader_skip_line(r)) r.end_of_file = true;
   io_end_formatted();
   return field;
-}
-
-std::string_view trimmed_name(const text_field& field) {
-  std::size_t n = field.size();
-  while (n > 0 && field[n - 1] == ' ') --n;
-  return {field.data(), n};
 }
 
 }  // namespace cdmg2csv

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "run/io_fatal.h"
+#include "io/io_fatal.h"
 
 namespace cdmg2csv {
 namespace {

@@ -1,6 +1,6 @@
 #include "input/skip_record.h"
 
-#include "run/io_fatal.h"
+#include "io/io_fatal.h"
 
 namespace cdmg2csv {
 

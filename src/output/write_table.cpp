@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <string>
 
+#include "io/io_fatal.h"
+#include "io/open_file.h"
 #include "output/render_fixed.h"
-#include "run/io_fatal.h"
-#include "run/open_files.h"
 
 namespace cdmg2csv {
 namespace {

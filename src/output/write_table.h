@@ -1,7 +1,6 @@
 #pragma once
 
-#include "input/read_component.h"
-#include "input/read_text_field.h"
+#include "types.h"
 
 namespace cdmg2csv {
 

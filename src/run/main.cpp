@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "run/open_files.h"
+#include "io/open_file.h"
 #include "run/run_sequence.h"
 #include "run/signals.h"
 

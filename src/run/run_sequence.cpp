@@ -7,8 +7,8 @@
 
 #include "input/read_component.h"
 #include "input/read_text_field.h"
+#include "io/console_line.h"
 #include "output/write_table.h"
-#include "run/console_line.h"
 
 namespace cdmg2csv {
 namespace {

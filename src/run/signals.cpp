@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "constants.h"
-#include "run/open_files.h"
+#include "io/open_file.h"
 
 namespace cdmg2csv {
 namespace {

@@ -1,4 +1,4 @@
-#include "run/console_line.h"
+#include "io/console_line.h"
 
 #include <gtest/gtest.h>
 

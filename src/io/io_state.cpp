@@ -1,4 +1,4 @@
-#include "run/io_state.h"
+#include "io/io_state.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "run/open_files.h"
+#include "io/open_file.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "run/io_fatal.h"
+#include "io/io_fatal.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/io_state.h"
+#include "io/io_state.h"
 
 namespace cdmg2csv {
 

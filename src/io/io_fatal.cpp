@@ -1,4 +1,4 @@
-#include "run/io_fatal.h"
+#include "io/io_fatal.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "run/open_files.h"
+#include "io/open_file.h"
 
 namespace cdmg2csv {
 

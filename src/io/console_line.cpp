@@ -1,12 +1,12 @@
-#include "run/console_line.h"
+#include "io/console_line.h"
 
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 
-#include "run/io_state.h"
-#include "run/open_files.h"
+#include "io/io_state.h"
+#include "io/open_file.h"
 
 namespace cdmg2csv {
 namespace {
