@@ -1,11 +1,6 @@
 #include "input/read_component.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <string>
 
 #include "input/decode_real_field.h"
 #include "input/read_text_field.h"
@@ -13,6 +8,7 @@
 #include "io/console_line.h"
 #include "io/io_fatal.h"
 #include "io/open_file.h"
+#include "io/system.h"
 
 namespace cdmg2csv {
 namespace {
@@ -21,14 +17,16 @@ char buffer[record_reader::buffer_size];
 
 int open_component(std::string_view name) {
   io_name_file(name);
-  const std::string path(name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) io_fatal(context::open, io_error::system(errno));
-  // A directory opens for reading; refuse it here rather than at a read.
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    io_fatal(context::open, io_error::system(EISDIR));
+  const int fd = sys::open(name, sys::open_mode::read);
+  if (fd < 0) io_fatal(context::open, io_error::system(-fd));
+  sys::file_info info;
+  if (sys::look_up(fd, info) == 0) {
+    // A directory opens for reading; refuse it here rather than at a read.
+    if (info.kind == sys::file_kind::directory) {
+      (void)sys::close(fd);
+      io_fatal(context::open, io_error::system(EISDIR));
+    }
+    remember_input(info);
   }
   unit11 = open_file{};
   unit11.fd = fd;
@@ -38,7 +36,7 @@ int open_component(std::string_view name) {
 void close_component() {
   const int fd = unit11.fd;
   unit11.fd = -1;
-  ::close(fd);
+  (void)sys::close(fd);
 }
 
 // Reads one data record into samples[0..7]. Returns whether it was completed,

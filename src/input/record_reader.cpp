@@ -1,11 +1,9 @@
 #include "input/record_reader.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "io/io_fatal.h"
+#include "io/system.h"
 
 namespace cdmg2csv {
 namespace {
@@ -19,19 +17,10 @@ void fill(record_reader& r) {
     r.end -= r.pos;
     r.pos = 0;
   }
-  for (;;) {
-    const ssize_t n = ::read(r.fd, r.buffer + r.end, record_reader::buffer_size - r.end);
-    if (n > 0) {
-      r.end += static_cast<std::size_t>(n);
-      return;
-    }
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      io_fatal(context::read, io_error::system(errno));
-    }
-    r.stream_done = true;
-    return;
-  }
+  const long n = sys::read(r.fd, r.buffer + r.end, record_reader::buffer_size - r.end);
+  if (n < 0) io_fatal(context::read, io_error::system(static_cast<int>(-n)));
+  if (n == 0) r.stream_done = true;
+  r.end += static_cast<std::size_t>(n);
 }
 
 }  // namespace

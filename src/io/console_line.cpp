@@ -1,12 +1,10 @@
 #include "io/console_line.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 
 #include "io/io_state.h"
-#include "io/open_file.h"
+#include "io/system.h"
 
 namespace cdmg2csv {
 namespace {
@@ -63,7 +61,7 @@ void console_line(std::initializer_list<console_item> items) {
   const std::string line = render_console_line(items);
   // The console is progress information; a lost line does not stop the run.
   long long ignored = 0;
-  (void)write_fully(STDOUT_FILENO, line.data(), line.size(), ignored);
+  (void)sys::write_all(sys::stdout_fd, line.data(), line.size(), ignored);
 }
 
 }  // namespace cdmg2csv

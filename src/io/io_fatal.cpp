@@ -1,12 +1,9 @@
 #include "io/io_fatal.h"
 
-#include <unistd.h>
-
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
 
 #include "io/open_file.h"
+#include "io/system.h"
 
 namespace cdmg2csv {
 
@@ -18,6 +15,7 @@ std::string_view own_error_text(own_error e) {
     case own_error::truncation_failed: return "truncation failed in endfile";
     case own_error::too_many_data_records:
       return "too many data records (store holds 33000 samples)";
+    case own_error::same_file_as_component: return "same file as a component";
   }
   return "";
 }
@@ -39,7 +37,7 @@ std::string diagnostic_block(std::string_view context, const io_error& error, co
   text += std::to_string(io.unit);
   if (io.unit == unit_file) {
     text += " named ";
-    text += io.name;
+    text.append(io.name, io.name_length);
   } else {
     text += " (unnamed)";
   }
@@ -54,26 +52,17 @@ std::string diagnostic_block(std::string_view context, const io_error& error, co
   return text;
 }
 
-namespace {
-
-[[noreturn]] void abort_by_default() {
-  std::signal(SIGABRT, SIG_DFL);
-  std::abort();
-}
-
-}  // namespace
-
-fatal_ending io_fatal_ending = abort_by_default;
+fatal_ending io_fatal_ending = sys::abort_without_core;
 
 void io_fatal(std::string_view context, const io_error& error) {
   {
     const std::string text = diagnostic_block(context, error, current_io);
     long long ignored = 0;
-    write_fully(STDERR_FILENO, text.data(), text.size(), ignored);
+    (void)sys::write_all(sys::stderr_fd, text.data(), text.size(), ignored);
   }
   close_open_files();
   io_fatal_ending();
-  abort_by_default();
+  sys::abort_without_core();
 }
 
 }  // namespace cdmg2csv

@@ -26,6 +26,7 @@ enum class own_error {
   cant_write_file,            // a row is due on a table that opened for reading only
   truncation_failed,          // an old table cannot be cut after the new rows
   too_many_data_records,      // a component holds more records than the store
+  same_file_as_component,     // the table named is one of the components read
 };
 
 std::string_view own_error_text(own_error e);
@@ -45,7 +46,8 @@ struct io_error {
 std::string diagnostic_block(std::string_view context, const io_error& error, const io_state& io);
 
 /// Writes the diagnostic block to standard error, ends unit 11 as a normal end
-/// would, and terminates the process by abort. Never returns.
+/// would, and terminates the process by abort, without a core dump. Never
+/// returns.
 [[noreturn]] void io_fatal(std::string_view context, const io_error& error);
 
 /// The last step of io_fatal: the abort, with its default action. Only a

@@ -19,9 +19,8 @@ void io_end_formatted() {
 
 void io_name_file(std::string_view name) {
   current_io.unit = unit_file;
-  const auto n = std::min(name.size(), sizeof current_io.name - 1);
-  std::copy_n(name.data(), n, current_io.name);
-  current_io.name[n] = '\0';
+  current_io.name_length = std::min(name.size(), sizeof current_io.name);
+  std::copy_n(name.data(), current_io.name_length, current_io.name);
 }
 
 }  // namespace cdmg2csv

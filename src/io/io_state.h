@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "constants.h"
@@ -13,7 +14,8 @@ enum class direction { reading, writing };
 // operation under way and the direction.
 struct io_state {
   int unit = unit_stdout;
-  char name[text_field_width + 1] = {};
+  char name[text_field_width] = {};  // as typed: may hold any byte, NUL too
+  std::size_t name_length = 0;
   bool has_format = false;
   std::string_view format;
   direction dir = direction::writing;

@@ -1,27 +1,84 @@
 #include "io/open_file.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
 
+#include "io/io_fatal.h"
+
 namespace cdmg2csv {
+namespace {
+
+constexpr int components = 3;
+sys::file_info inputs[components];
+int inputs_known = 0;
+
+// Bytes of rows one write may carry: all that waits for a regular file; for
+// a pipe, as many whole rows as it takes whole, so it never holds a torn one.
+std::size_t write_size(std::size_t waiting) {
+  if (unit11.regular) return waiting;
+  const std::size_t whole_rows = sys::atomic_write_size() / row_length * row_length;
+  return std::min(waiting, std::max<std::size_t>(whole_rows, row_length));
+}
+
+// Sends what can go without waiting: everything to a regular file; to a
+// pipe or device, the rest of a row already begun, then row by row until
+// one does not go whole.
+void send_without_waiting(int fd) {
+  const char* p = table_buffer + table_sent;
+  const char* const end = table_buffer + table_filled;
+  if (unit11.regular) {
+    (void)sys::write_all(fd, p, static_cast<std::size_t>(end - p), unit11.written);
+    return;
+  }
+  std::size_t n = static_cast<std::size_t>(row_length - unit11.written % row_length);
+  while (p < end) {
+    const long r = sys::write(fd, p, n);
+    if (r > 0) unit11.written += r;
+    if (r != static_cast<long>(n)) return;
+    p += n;
+    n = row_length;
+  }
+}
+
+}  // namespace
 
 open_file unit11;
 char table_buffer[table_buffer_size];
-volatile std::sig_atomic_t table_pending = 0;
+volatile std::sig_atomic_t table_filled = 0;
+volatile std::sig_atomic_t table_sent = 0;
 
-int write_fully(int fd, const char* p, std::size_t n, long long& written) noexcept {
-  std::size_t done = 0;
-  while (done < n) {
-    const ssize_t r = ::write(fd, p + done, n - done);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+void flush_table() {
+  for (;;) {
+    sys::hold_signals();
+    const int sent = table_sent;
+    const int filled = table_filled;
+    if (sent == filled) {
+      table_sent = 0;
+      table_filled = 0;
+      sys::release_signals();
+      return;
     }
-    done += static_cast<std::size_t>(r);
-    written += r;
+    const long r = sys::write(unit11.fd, table_buffer + sent,
+                              write_size(static_cast<std::size_t>(filled - sent)));
+    if (r > 0) {
+      table_sent = sent + static_cast<int>(r);
+      unit11.written += r;
+    }
+    sys::release_signals();
+    if (r == -EAGAIN || r == 0)
+      sys::wait_writable(unit11.fd);
+    else if (r < 0)
+      io_fatal(context::write, io_error::system(static_cast<int>(-r)));
   }
-  return 0;
+}
+
+void remember_input(const sys::file_info& info) {
+  if (inputs_known < components) inputs[inputs_known++] = info;
+}
+
+bool is_input(const sys::file_info& info) {
+  return std::any_of(inputs, inputs + inputs_known,
+                     [&](const sys::file_info& input) { return sys::same_file(input, info); });
 }
 
 void close_open_files() noexcept {
@@ -30,15 +87,16 @@ void close_open_files() noexcept {
   unit11.fd = -1;
   if (unit11.table && unit11.writable) {
     const int saved_errno = errno;
-    write_fully(fd, table_buffer, static_cast<std::size_t>(table_pending), unit11.flushed);
-    table_pending = 0;
-    // After a failed write the last row may be partial: keep whole rows only.
-    const long long keep = unit11.flushed - unit11.flushed % row_length;
-    const long long end = unit11.old_size > unit11.flushed ? unit11.old_size : unit11.flushed;
-    if (end > keep) (void)::ftruncate(fd, static_cast<off_t>(keep));
+    send_without_waiting(fd);
+    table_sent = 0;
+    table_filled = 0;
+    // After a failed or cut-short write the last row may be torn: keep whole
+    // rows only. The table was emptied at its open, so this is its length.
+    const long long torn = unit11.written % row_length;
+    if (unit11.regular && torn != 0) (void)sys::cut(fd, unit11.written - torn);
     errno = saved_errno;
   }
-  ::close(fd);
+  (void)sys::close(fd);
 }
 
 }  // namespace cdmg2csv

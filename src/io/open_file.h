@@ -1,9 +1,9 @@
 #pragma once
 
 #include <csignal>
-#include <cstddef>
 
 #include "constants.h"
+#include "io/system.h"
 
 namespace cdmg2csv {
 
@@ -13,27 +13,36 @@ struct open_file {
   int fd = -1;
   bool table = false;      // opened by the table writer
   bool writable = false;   // the table could be opened for writing
-  long long old_size = 0;  // size of the table file when it was opened
-  long long flushed = 0;   // bytes of rows already written to the table
+  bool regular = false;    // a regular file, as opposed to a pipe or device
+  long long old_size = 0;  // size of a table that opened for reading only
+  long long written = 0;   // bytes of rows that reached the table
 };
 
 extern open_file unit11;
 
-/// Table rows waiting to be written. Only whole rows are ever counted in
-/// `table_pending`, so whatever is flushed from here ends on a row boundary.
+/// Table rows waiting to be written: `table_filled` bytes of whole rows, of
+/// which the first `table_sent` have reached the file. A handler may read
+/// both at any moment; they change together only while signals are held.
 inline constexpr int table_buffer_size = (64 * 1024 / row_length) * row_length;
 extern char table_buffer[table_buffer_size];
-extern volatile std::sig_atomic_t table_pending;
+extern volatile std::sig_atomic_t table_filled;
+extern volatile std::sig_atomic_t table_sent;
 
-/// Writes `n` bytes of `p`, retrying partial writes, and adds what was
-/// written to `written`. Returns 0, or the errno of the write that failed.
-/// Async-signal-safe.
-int write_fully(int fd, const char* p, std::size_t n, long long& written) noexcept;
+/// Writes the waiting rows to unit 11. A pipe that is full is waited on with
+/// signals accepted, so an interrupt ends even a run whose reader stopped;
+/// each write to it carries whole rows that the pipe takes whole. A failed
+/// write ends the run.
+void flush_table();
 
-/// Ends unit 11 as well as can be done without reporting anything: writes the
-/// waiting table rows, cuts the table after its last whole row if the file is
-/// longer, and closes. Async-signal-safe; used by the signal handlers, the
-/// failure routine and at exit.
+/// Remembers a component file read in this run, so that the table can be
+/// refused if it is the same file.
+void remember_input(const sys::file_info& info);
+bool is_input(const sys::file_info& info);
+
+/// Ends unit 11 as well as can be done without reporting or waiting: writes
+/// the waiting table rows that can go at once, cuts a regular table after
+/// its last whole row and closes. Async-signal-safe; used by the signal
+/// handlers, the failure routine and at exit.
 void close_open_files() noexcept;
 
 }  // namespace cdmg2csv

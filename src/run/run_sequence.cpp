@@ -1,13 +1,12 @@
 #include "run/run_sequence.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "input/read_component.h"
 #include "input/read_text_field.h"
 #include "io/console_line.h"
+#include "io/system.h"
 #include "output/write_table.h"
 
 namespace cdmg2csv {
@@ -33,7 +32,7 @@ text_field read_component_name(const char* prompt, int component) {
 }  // namespace
 
 int run_sequence() {
-  reader_open(standard_input, STDIN_FILENO, unit_stdin, stdin_buffer);
+  reader_open(standard_input, sys::stdin_fd, unit_stdin, stdin_buffer);
 
   console_line({"Program for Reading CDMG-TYpe Strong Motion Data"});
   console_line({});

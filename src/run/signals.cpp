@@ -1,12 +1,11 @@
 #include "run/signals.h"
 
-#include <unistd.h>
-
 #include <csignal>
 #include <string_view>
 
 #include "constants.h"
 #include "io/open_file.h"
+#include "io/system.h"
 
 namespace cdmg2csv {
 namespace {
@@ -24,36 +23,28 @@ constexpr signal_message messages[] = {
 };
 
 // Only async-signal-safe calls from here on: write, ftruncate, close,
-// sigaction, raise and _exit.
+// sigaction, raise and _exit. The handler ends the run itself, wherever the
+// program waits: in an open, a read, or a write into a full pipe.
 extern "C" void on_signal(int sig) {
   for (const signal_message& m : messages) {
     if (m.signal != sig) continue;
     long long ignored = 0;
-    write_fully(STDERR_FILENO, m.text.data(), m.text.size(), ignored);
+    (void)sys::write_all(sys::stderr_fd, m.text.data(), m.text.size(), ignored);
   }
   close_open_files();
-  if (sig == SIGINT || sig == SIGTERM) _exit(exit_interrupted);
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigaction(sig, &dfl, nullptr);
+  if (sig == SIGINT || sig == SIGTERM) sys::exit_now(exit_interrupted);
   // Delivered with its default action once this handler returns.
-  raise(sig);
+  sys::raise_by_default(sig);
 }
 
 }  // namespace
 
 void install_signal_handlers() {
-  struct sigaction sa {};
-  sa.sa_handler = on_signal;
-  sigfillset(&sa.sa_mask);
   for (const signal_message& m : messages) {
-    if (m.signal == SIGINT) {
-      struct sigaction current {};
-      sigaction(SIGINT, nullptr, &current);
-      if (current.sa_handler == SIG_IGN) continue;
-    }
-    sigaction(m.signal, &sa, nullptr);
+    if (m.signal == SIGINT && sys::signal_ignored(SIGINT)) continue;
+    sys::install_handler(m.signal, on_signal);
   }
+  sys::report_file_size_limit_as_error();
 }
 
 }  // namespace cdmg2csv

@@ -4,15 +4,14 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 
 namespace cdmg2csv {
 namespace {
 
-io_state state(int unit, const char* name, std::string_view format, direction dir) {
+io_state state(int unit, std::string_view name, std::string_view format, direction dir) {
   io_state s;
   s.unit = unit;
-  std::strcpy(s.name, name);
+  s.name_length = name.copy(s.name, sizeof s.name);
   s.has_format = !format.empty();
   s.format = format;
   s.dir = dir;

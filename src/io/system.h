@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// The few operations that differ between operating systems: opening, reading,
+// writing, cutting and closing files, signals, and the abnormal end.
+// Everything above this header is one code path.
+//
+// Calls that can fail return a negative error number (-errno) on failure.
+// None of them throws or allocates, except where a name must be turned into a
+// terminated string for the system.
+
+namespace cdmg2csv::sys {
+
+inline constexpr int stdin_fd = 0;
+inline constexpr int stdout_fd = 1;
+inline constexpr int stderr_fd = 2;
+
+/// Connects each of descriptors 0, 1 and 2 that is closed to the null
+/// device, so that no file opened later takes its place and receives
+/// console lines or diagnostics. Ends the process by abort if it cannot.
+void open_standard_streams();
+
+enum class file_kind { regular, directory, fifo, other };
+
+/// What the program needs to know of a file: its kind, its identity (the
+/// same for every name and link of one file) and its size.
+struct file_info {
+  file_kind kind = file_kind::other;
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  long long size = 0;
+};
+
+/// Whether two infos describe one and the same file.
+inline bool same_file(const file_info& a, const file_info& b) {
+  return a.device == b.device && a.inode == b.inode;
+}
+
+/// Looks up the file a name leads to, following links. 0 or -errno; a name
+/// holding a NUL byte is -EINVAL, as no file can carry it.
+int look_up(std::string_view name, file_info& info);
+/// The same for an open descriptor.
+int look_up(int fd, file_info& info);
+
+enum class open_mode {
+  read,        // an existing file, for reading
+  read_write,  // an existing file, for reading and writing, content untouched
+  write,       // an existing file, for writing only: waits for a FIFO's reader
+  create,      // a new empty file, for reading and writing
+};
+
+/// Opens `name`; the descriptor, or -errno. A NUL byte in the name is -EINVAL.
+/// The descriptor is not inherited by other programs.
+int open(std::string_view name, open_mode mode);
+
+/// One read of up to n bytes: the count, 0 at the end, or -errno.
+long read(int fd, char* p, std::size_t n);
+
+/// One write of up to n bytes: the count or -errno. Interrupted calls are
+/// retried. Async-signal-safe.
+long write(int fd, const char* p, std::size_t n);
+
+/// Writes all n bytes, retrying partial writes: 0 or -errno. Adds what was
+/// written to `written`. Async-signal-safe.
+int write_all(int fd, const char* p, std::size_t n, long long& written);
+
+/// Cuts a file to `length` bytes: 0 or -errno. Async-signal-safe.
+int cut(int fd, long long length);
+
+/// Closes: 0 or -errno, which some file systems use to report a lost write.
+/// Async-signal-safe.
+int close(int fd);
+
+/// Makes writes to a pipe or device return -EAGAIN instead of waiting, so
+/// that every wait happens in wait_writable, where signals are accepted.
+void never_wait_in_write(int fd);
+
+/// Waits until a write to `fd` can make progress (or fails at once).
+/// Signals are delivered while it waits.
+void wait_writable(int fd);
+
+/// The most bytes one write to a pipe delivers whole or not at all.
+std::size_t atomic_write_size();
+
+/// Holds the signals the program handles, so that a handler never sees a
+/// write done but not yet counted; release_signals delivers what came.
+void hold_signals();
+void release_signals();
+
+using signal_handler = void (*)(int);
+
+/// Whether `sig` was ignored when the program started.
+bool signal_ignored(int sig);
+
+/// Runs `handler` for `sig`, with every other signal held while it runs.
+void install_handler(int sig, signal_handler handler);
+
+/// Makes a write beyond the file-size limit fail with an error the program
+/// reports, instead of killing the process.
+void report_file_size_limit_as_error();
+
+/// From inside a handler: restores the default action of `sig` and raises
+/// it again, to take effect once the handler returns. Async-signal-safe.
+void raise_by_default(int sig);
+
+/// Ends the process at once with `status`, running nothing registered at
+/// exit. Async-signal-safe.
+[[noreturn]] void exit_now(int status);
+
+/// Ends the process by the abort signal's default action, without a core
+/// dump: a failure the program has reported is not a fault to debug.
+[[noreturn]] void abort_without_core();
+
+}  // namespace cdmg2csv::sys

@@ -1,0 +1,181 @@
+// The operating-system seam on POSIX systems.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "io/system.h"
+
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
+namespace cdmg2csv::sys {
+namespace {
+
+sigset_t mask_before_hold;
+
+bool holds_nul(std::string_view name) {
+  return name.find('\0') != std::string_view::npos;
+}
+
+file_info info_of(const struct stat& st) {
+  file_info info;
+  info.kind = S_ISREG(st.st_mode)    ? file_kind::regular
+              : S_ISDIR(st.st_mode)  ? file_kind::directory
+              : S_ISFIFO(st.st_mode) ? file_kind::fifo
+                                     : file_kind::other;
+  info.device = static_cast<unsigned long long>(st.st_dev);
+  info.inode = static_cast<unsigned long long>(st.st_ino);
+  info.size = static_cast<long long>(st.st_size);
+  return info;
+}
+
+}  // namespace
+
+void open_standard_streams() {
+  for (int fd = stdin_fd; fd <= stderr_fd; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor is this one: 0 to fd - 1 are open by now.
+    if (::open("/dev/null", O_RDWR) != fd) std::abort();
+  }
+}
+
+int look_up(std::string_view name, file_info& info) {
+  if (holds_nul(name)) return -EINVAL;
+  struct stat st;
+  if (::stat(std::string(name).c_str(), &st) != 0) return -errno;
+  info = info_of(st);
+  return 0;
+}
+
+int look_up(int fd, file_info& info) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return -errno;
+  info = info_of(st);
+  return 0;
+}
+
+int open(std::string_view name, open_mode mode) {
+  if (holds_nul(name)) return -EINVAL;
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case open_mode::read: flags |= O_RDONLY; break;
+    case open_mode::read_write: flags |= O_RDWR; break;
+    case open_mode::write: flags |= O_WRONLY; break;
+    case open_mode::create: flags |= O_RDWR | O_CREAT; break;
+  }
+  int fd;
+  do fd = ::open(std::string(name).c_str(), flags, 0666);
+  while (fd < 0 && errno == EINTR);
+  return fd < 0 ? -errno : fd;
+}
+
+long read(int fd, char* p, std::size_t n) {
+  for (;;) {
+    const ssize_t r = ::read(fd, p, n);
+    if (r >= 0) return r;
+    if (errno != EINTR) return -errno;
+  }
+}
+
+long write(int fd, const char* p, std::size_t n) {
+  for (;;) {
+    const ssize_t r = ::write(fd, p, n);
+    if (r >= 0) return r;
+    if (errno != EINTR) return -errno;
+  }
+}
+
+int write_all(int fd, const char* p, std::size_t n, long long& written) {
+  std::size_t done = 0;
+  while (done < n) {
+    const long r = write(fd, p + done, n - done);
+    if (r < 0) return static_cast<int>(r);
+    done += static_cast<std::size_t>(r);
+    written += r;
+  }
+  return 0;
+}
+
+int cut(int fd, long long length) {
+  return ::ftruncate(fd, static_cast<off_t>(length)) == 0 ? 0 : -errno;
+}
+
+int close(int fd) {
+  return ::close(fd) == 0 ? 0 : -errno;
+}
+
+void never_wait_in_write(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+void wait_writable(int fd) {
+  pollfd p{fd, POLLOUT, 0};
+  while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+std::size_t atomic_write_size() {
+  return PIPE_BUF;
+}
+
+void hold_signals() {
+  sigset_t all;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &mask_before_hold);
+}
+
+void release_signals() {
+  ::sigprocmask(SIG_SETMASK, &mask_before_hold, nullptr);
+}
+
+bool signal_ignored(int sig) {
+  struct sigaction current {};
+  ::sigaction(sig, nullptr, &current);
+  return current.sa_handler == SIG_IGN;
+}
+
+void install_handler(int sig, signal_handler handler) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigfillset(&sa.sa_mask);
+  ::sigaction(sig, &sa, nullptr);
+}
+
+void report_file_size_limit_as_error() {
+  // Ignored, SIGXFSZ no longer kills: the write fails with EFBIG instead.
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void raise_by_default(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  ::sigaction(sig, &dfl, nullptr);
+  ::raise(sig);
+}
+
+void exit_now(int status) {
+  ::_exit(status);
+}
+
+void abort_without_core() {
+  const rlimit none{0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);
+#ifdef __linux__
+  // A core_pattern that pipes to a collector ignores the limit; this does not.
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+#endif
+  std::signal(SIGABRT, SIG_DFL);
+  std::abort();
+}
+
+}  // namespace cdmg2csv::sys
