@@ -2,9 +2,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdio>
-#include <functional>
-
 #include "end_to_end/program.h"
 #include "end_to_end/record_files.h"
 
@@ -12,20 +9,6 @@ namespace cdmg2csv::testing {
 namespace {
 
 const std::string example_dir = CDMG2CSV_SOURCE_DIR "/examples/willow-creek/";
-
-// One table row as the program must write it, for values that "%.3f" shows
-// unambiguously.
-std::string row(int k, double x, double y, double z) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%7.3f,%10.3f,%10.3f,%10.3f\n", (k - 1) * 0.005, x, y, z);
-  return text;
-}
-
-std::string rows(int count, const std::function<std::string(int)>& make) {
-  std::string text;
-  for (int k = 1; k <= count; ++k) text += make(k);
-  return text;
-}
 
 void expect_normal_end(const run_result& r, const std::string& console) {
   EXPECT_TRUE(r.exited && r.status == 0)

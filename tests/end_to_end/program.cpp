@@ -1,6 +1,7 @@
 #include "end_to_end/program.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,8 +34,17 @@ void check(bool ok, const char* what) {
   dup2(in, STDIN_FILENO);
   dup2(out, STDOUT_FILENO);
   dup2(err, STDERR_FILENO);
-  signal(SIGINT, options.ignore_interrupt ? SIG_IGN : SIG_DFL);
-  signal(SIGPIPE, SIG_DFL);
+  for (const int fd : options.closed_streams) close(fd);
+  for (const int sig : {SIGINT, SIGPIPE}) signal(sig, SIG_DFL);
+  for (const int sig : options.ignored_signals) signal(sig, SIG_IGN);
+  const rlim_t core = options.core_dumps ? RLIM_INFINITY : 0;
+  const rlimit core_limit{core, core};
+  setrlimit(RLIMIT_CORE, &core_limit);
+  if (options.file_size_limit >= 0) {
+    const rlimit size_limit{static_cast<rlim_t>(options.file_size_limit),
+                            static_cast<rlim_t>(options.file_size_limit)};
+    setrlimit(RLIMIT_FSIZE, &size_limit);
+  }
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -46,11 +56,26 @@ void check(bool ok, const char* what) {
   _exit(127);
 }
 
-run_result collect(pid_t pid, const std::string& out_path, const std::string& err_path) {
+// Waits for the program's end, at most `seconds` (forever if negative).
+run_result collect(pid_t pid, const std::string& out_path, const std::string& err_path,
+                   int seconds = -1) {
   int status = 0;
   rusage usage{};
-  while (wait4(pid, &status, 0, &usage) < 0) check(errno == EINTR, "wait4");
+  bool timed_out = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    const pid_t done = wait4(pid, &status, seconds < 0 ? 0 : WNOHANG, &usage);
+    if (done == pid) break;
+    check(done == 0 || errno == EINTR, "wait4");
+    if (done == 0 && std::chrono::steady_clock::now() > deadline && !timed_out) {
+      kill(pid, SIGKILL);
+      timed_out = true;
+    }
+    if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   run_result r;
+  r.timed_out = timed_out;
+  r.core_dumped = WIFSIGNALED(status) && WCOREDUMP(status);
   r.max_rss_kib = usage.ru_maxrss;
   r.out = read_file(out_path);
   r.err = read_file(err_path);
@@ -151,9 +176,15 @@ bool wait_for_output(const live_program& p, const std::string& text) {
   return false;
 }
 
-run_result wait_program(live_program& p) {
+run_result wait_program(live_program& p, int seconds) {
   close_input(p);
-  return collect(p.pid, p.out_path, p.err_path);
+  return collect(p.pid, p.out_path, p.err_path, seconds);
+}
+
+bool still_running(const live_program& p) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(p.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == 0;
 }
 
 std::string read_file(const std::string& path) {
@@ -161,6 +192,23 @@ std::string read_file(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+std::string read_fifo(const std::string& path, int seconds) {
+  // Opened without waiting for a writer; poll then waits for the first one,
+  // and reports its end, but never one that came and went before the open.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  check(fd >= 0, "open FIFO");
+  std::string data;
+  char chunk[65536];
+  pollfd p{fd, POLLIN, 0};
+  while (poll(&p, 1, seconds * 1000) > 0) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n == 0) break;
+    if (n > 0) data.append(chunk, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return data;
 }
 
 void write_file(const std::string& path, const std::string& content) {

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace cdmg2csv::testing {
 
@@ -28,8 +29,10 @@ struct run_result {
   std::string err;
   bool exited = false;  // ended by exit, with `status`
   int status = -1;
-  int signal = 0;        // killed by this signal
-  long max_rss_kib = 0;  // peak resident memory of the program
+  int signal = 0;            // killed by this signal
+  bool core_dumped = false;  // and the system says it left a core dump
+  bool timed_out = false;    // still running at the deadline, then killed
+  long max_rss_kib = 0;      // peak resident memory of the program
 };
 
 /// How a run is set up beyond its directory and standard input.
@@ -38,7 +41,10 @@ struct run_options {
   // run as root. Needed wherever a test relies on a file being unreadable or
   // read-only.
   bool unprivileged = false;
-  bool ignore_interrupt = false;
+  std::vector<int> ignored_signals = {};  // ignored when the program starts
+  std::vector<int> closed_streams = {};   // standard descriptors closed at start
+  long file_size_limit = -1;              // bytes, as `ulimit -f`; -1 for none
+  bool core_dumps = false;                // as `ulimit -c unlimited`; else none
 };
 
 /// Runs the built program in `dir` with `input` on standard input, as a user
@@ -57,9 +63,16 @@ void send_input(live_program& p, const std::string& text);
 void close_input(live_program& p);
 /// Waits until standard output holds `text`, or about ten seconds.
 bool wait_for_output(const live_program& p, const std::string& text);
-run_result wait_program(live_program& p);
+/// Closes standard input and waits for the end, at most `seconds`; a
+/// program still running then is killed and reported as timed out.
+run_result wait_program(live_program& p, int seconds = 30);
+/// Whether the program is still running.
+bool still_running(const live_program& p);
 
 std::string read_file(const std::string& path);
+/// Opens the FIFO at `path` as its reader and reads until its writers have
+/// gone, giving up after `seconds` without one.
+std::string read_fifo(const std::string& path, int seconds = 10);
 void write_file(const std::string& path, const std::string& content);
 bool file_exists(const std::string& path);
 

@@ -41,6 +41,22 @@ std::vector<std::string> counting_lines(int count, double scale) {
   return lines;
 }
 
+std::string row(int k, double x, double y, double z) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%7.3f,%10.3f,%10.3f,%10.3f\n", (k - 1) * 0.005, x, y, z);
+  return text;
+}
+
+std::string rows(int count, const std::function<std::string(int)>& make) {
+  std::string text;
+  for (int k = 1; k <= count; ++k) text += make(k);
+  return text;
+}
+
+std::string counting_table(int records) {
+  return rows(8 * records - 8, [](int k) { return row(k, k, k, k); });
+}
+
 std::string console_start() {
   return " Program for Reading CDMG-TYpe Strong Motion Data\n"
          "\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,17 @@ std::string data_line(const std::vector<double>& values);
 
 /// `count` data lines holding 1, 2, 3 ... scaled by `scale`.
 std::vector<std::string> counting_lines(int count, double scale = 1.0);
+
+/// One table row as the program must write it, for values that "%.3f" shows
+/// unambiguously.
+std::string row(int k, double x, double y, double z);
+
+/// Rows 1 to `count`, each made by `make(k)`.
+std::string rows(int count, const std::function<std::string(int)>& make);
+
+/// The table of `records` counting lines (counting_lines(records)) in all
+/// three components: row k holds k, k and k.
+std::string counting_table(int records);
 
 /// What a component shows on the console: its sixth line and record count.
 struct shown_component {

@@ -1,8 +1,13 @@
 // Signals sent to the running program, as a user or a job control would.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "end_to_end/program.h"
@@ -11,7 +16,10 @@
 namespace cdmg2csv::testing {
 namespace {
 
+using std::chrono::milliseconds;
+
 const char* const output_prompt = "Enter Output Acceleration File Name";
+constexpr int full_store = 4125;
 
 // Starts a run of three small components and waits for the output prompt.
 live_program at_output_prompt(const scratch_dir& dir, run_options options = {}) {
@@ -26,44 +34,178 @@ struct signal_case {
   const char* name;
   int signal;
   const char* message;
-  bool exits;  // with status 1; otherwise killed by the same signal
 };
+
+const signal_case interrupt{"interrupt", SIGINT, "Interrupt\n"};
+const signal_case termination{"termination", SIGTERM, "Killed\n"};
+
+// Bytes waiting in a pipe, read from its reading end.
+int bytes_in_pipe(int fd) {
+  int n = 0;
+  ioctl(fd, FIONREAD, &n);
+  return n;
+}
+
+// Everything left in a pipe whose writer has gone.
+std::string drain(int fd) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::string data;
+  char chunk[65536];
+  for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;)
+    data.append(chunk, static_cast<std::size_t>(n));
+  return data;
+}
+
+// Waits until the pipe read by `fd` stops filling.
+void wait_until_full(int fd) {
+  int held = -1;
+  for (int k = 0; k < 2000; ++k) {
+    std::this_thread::sleep_for(milliseconds(10));
+    const int now = bytes_in_pipe(fd);
+    if (now > 0 && now == held) return;
+    held = now;
+  }
+  ADD_FAILURE() << "the pipe never filled";
+}
+
+std::string read_some(int fd, std::size_t n) {
+  std::string data(n, '\0');
+  const ssize_t got = read(fd, data.data(), n);
+  data.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return data;
+}
+
+// A program waiting for the outside world, with the pipe ends the test holds.
+struct waiting_run {
+  live_program program;
+  int table_reader = -1;        // reading end of a table pipe, to see what reached it
+  int component_writer = -1;    // writing end of a component pipe, kept open
+  std::string table_read = {};  // what the test has read from the table pipe
+};
+
+// A place where the program waits, and how to get it there.
+struct waiting_state {
+  const char* name;
+  std::function<waiting_run(const scratch_dir&)> reach;
+};
+
+void PrintTo(const waiting_state& s, std::ostream* os) {
+  *os << s.name;
+}
 
 void PrintTo(const signal_case& c, std::ostream* os) {
   *os << c.name;
 }
 
-class WaitingForOutputName : public ::testing::TestWithParam<signal_case> {};
-
-TEST_P(WaitingForOutputName, SignalEndsTheRun) {
-  const signal_case& c = GetParam();
-  scratch_dir dir;
-  live_program p = at_output_prompt(dir);
-  kill(p.pid, c.signal);
-  const run_result r = wait_program(p);
-  EXPECT_EQ(c.message, r.err);
-  if (c.exits) {
-    EXPECT_TRUE(r.exited);
-    EXPECT_EQ(1, r.status);
-  } else {
-    EXPECT_EQ(c.signal, r.signal);
-  }
-  EXPECT_FALSE(file_exists(dir / "out.csv"));
+std::vector<waiting_state> waiting_states() {
+  return {
+      {"first_name",
+       [](const scratch_dir& dir) {
+         waiting_run w{start_program(dir.path())};
+         EXPECT_TRUE(wait_for_output(w.program, "Enter 1st File Name"));
+         return w;
+       }},
+      {"output_name", [](const scratch_dir& dir) { return waiting_run{at_output_prompt(dir)}; }},
+      {"opening_a_fifo_component_without_writer",
+       [](const scratch_dir& dir) {
+         mkfifo((dir / "x.fifo").c_str(), 0666);
+         waiting_run w{start_program(dir.path())};
+         send_input(w.program, "x.fifo\ny.txt\nz.txt\n");
+         EXPECT_TRUE(wait_for_output(w.program, "assumed dt"));
+         std::this_thread::sleep_for(milliseconds(50));
+         return w;
+       }},
+      {"reading_a_fifo_component_that_sends_nothing",
+       [](const scratch_dir& dir) {
+         mkfifo((dir / "x.fifo").c_str(), 0666);
+         waiting_run w{start_program(dir.path())};
+         send_input(w.program, "x.fifo\ny.txt\nz.txt\n");
+         // The header, then nothing: the program waits for a data record.
+         w.component_writer = open((dir / "x.fifo").c_str(), O_WRONLY | O_CLOEXEC);
+         const std::string header = header_lines(39);
+         EXPECT_EQ(static_cast<ssize_t>(header.size()),
+                   write(w.component_writer, header.data(), header.size()));
+         EXPECT_TRUE(wait_for_output(w.program, "STATION SIXTH LINE"));
+         return w;
+       }},
+      {"opening_a_fifo_table_without_reader",
+       [](const scratch_dir& dir) {
+         mkfifo((dir / "t.fifo").c_str(), 0666);
+         waiting_run w{at_output_prompt(dir)};
+         send_input(w.program, "t.fifo\n");
+         std::this_thread::sleep_for(milliseconds(50));
+         return w;
+       }},
+      {"writing_rows_into_a_full_pipe",
+       [](const scratch_dir& dir) {
+         write_components(dir.path(), component(counting_lines(full_store)));
+         mkfifo((dir / "t.fifo").c_str(), 0666);
+         // A reader that reads nothing until the run has ended.
+         const int reader = open((dir / "t.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+         waiting_run w{start_program(dir.path()), reader};
+         send_input(w.program, "x.txt\ny.txt\nz.txt\nt.fifo\n");
+         wait_until_full(reader);
+         // Room for a part of a row: a write may not fill it with a torn one.
+         w.table_read = read_some(reader, 5000);
+         wait_until_full(reader);
+         return w;
+       }},
+  };
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, WaitingForOutputName,
-                         ::testing::Values(signal_case{"interrupt", SIGINT, "Interrupt\n", true},
-                                           signal_case{"termination", SIGTERM, "Killed\n", true},
-                                           signal_case{"floating_point", SIGFPE,
-                                                       "Floating Exception\n", false},
-                                           signal_case{"abort", SIGABRT, "IOT Trap\n", false}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+class WaitingState : public ::testing::TestWithParam<std::tuple<waiting_state, signal_case>> {};
+
+// Wherever the program waits, an interrupt or termination request ends the
+// run at once, and what reached a table pipe is whole rows.
+TEST_P(WaitingState, SignalEndsTheRunAtOnce) {
+  const auto& [state, sig] = GetParam();
+  scratch_dir dir;
+  waiting_run w = state.reach(dir);
+  kill(w.program.pid, sig.signal);
+  const run_result r = wait_program(w.program, 10);
+  if (w.component_writer >= 0) close(w.component_writer);
+  EXPECT_FALSE(r.timed_out) << "the signal did not end the run";
+  EXPECT_TRUE(r.exited && r.status == 1) << "status " << r.status << ", signal " << r.signal;
+  EXPECT_EQ(sig.message, r.err);
+  EXPECT_FALSE(file_exists(dir / "out.csv"));
+  if (w.table_reader >= 0) {
+    const std::string table = w.table_read + drain(w.table_reader);
+    close(w.table_reader);
+    EXPECT_GT(table.size(), 0u);
+    EXPECT_EQ(0u, table.size() % 41) << "a torn row reached the pipe";
+    EXPECT_TRUE(counting_table(full_store).starts_with(table));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WaitingState,
+                         ::testing::Combine(::testing::ValuesIn(waiting_states()),
+                                            ::testing::Values(interrupt, termination)),
+                         [](const auto& param_info) {
+                           return std::string(std::get<0>(param_info.param).name) + "_" +
+                                  std::get<1>(param_info.param).name;
+                         });
+
+// The two signals that mean a fault end the process by their own signal.
+TEST(Signals, FaultSignalsEndByTheirOwnSignal) {
+  const signal_case cases[] = {{"floating_point", SIGFPE, "Floating Exception\n"},
+                               {"abort", SIGABRT, "IOT Trap\n"}};
+  for (const signal_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir dir;
+    live_program p = at_output_prompt(dir);
+    kill(p.pid, c.signal);
+    const run_result r = wait_program(p);
+    EXPECT_EQ(c.message, r.err);
+    EXPECT_EQ(c.signal, r.signal);
+    EXPECT_FALSE(file_exists(dir / "out.csv"));
+  }
+}
 
 TEST(Signals, InterruptIgnoredAtStartStaysIgnored) {
   scratch_dir dir;
-  live_program p = at_output_prompt(dir, {.ignore_interrupt = true});
+  live_program p = at_output_prompt(dir, {.ignored_signals = {SIGINT}});
   kill(p.pid, SIGINT);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::this_thread::sleep_for(milliseconds(200));
   send_input(p, "out.csv\n");
   const run_result r = wait_program(p);
   EXPECT_TRUE(r.exited && r.status == 0) << r.err;
@@ -71,38 +213,90 @@ TEST(Signals, InterruptIgnoredAtStartStaysIgnored) {
   EXPECT_EQ(8u * 41, read_file(dir / "out.csv").size());
 }
 
-// Wherever the termination request lands, the table holds whole rows only,
-// each the one the full run writes, and nothing of an old table past them.
-TEST(Signals, InterruptedTableHoldsWholeRowsOnly) {
-  scratch_dir dir;
-  write_components(dir.path(), component(counting_lines(4125, 0.01)));
-  live_program full = start_program(dir.path());
-  send_input(full, "x.txt\ny.txt\nz.txt\nfull.csv\n");
-  ASSERT_TRUE(wait_program(full).exited);
-  const std::string complete = read_file(dir / "full.csv");
-  ASSERT_EQ(32992u * 41, complete.size());
+// A signal that lands while the table is written, over an older, longer
+// table. `message` is null for the signals the program leaves at their
+// default action, which end it wherever it is.
+struct ending_case {
+  const char* name;
+  int signal;
+  const char* message;
+  std::vector<int> closed_streams = {};
+};
 
-  for (int delay_us : {0, 500, 1000, 2000, 4000, 8000}) {
-    SCOPED_TRACE(delay_us);
-    write_file(dir / "out.csv", std::string(2 * complete.size(), 'O'));
-    live_program p = start_program(dir.path());
+void PrintTo(const ending_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EndingWhileWriting : public ::testing::TestWithParam<ending_case> {};
+
+// Wherever the signal lands, the table holds either its old content (the
+// signal came before the open) or new rows only, each the one the full run
+// writes, with nothing old after them. A handled signal leaves whole rows;
+// an unhandled one may leave the last row torn.
+TEST_P(EndingWhileWriting, TableHoldsNewRowsOnly) {
+  const ending_case& c = GetParam();
+  scratch_dir dir;
+  write_components(dir.path(), component(counting_lines(full_store)));
+  const std::string complete = counting_table(full_store);
+  const std::string old(2 * complete.size(), 'O');
+
+  // How long writing the table takes here, so that the signals land
+  // across it.
+  live_program timing = start_program(dir.path());
+  send_input(timing, "x.txt\ny.txt\nz.txt\n");
+  ASSERT_TRUE(wait_for_output(timing, output_prompt));
+  const auto start = std::chrono::steady_clock::now();
+  send_input(timing, "full.csv\n");
+  ASSERT_TRUE(wait_program(timing).exited);
+  const auto writing = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(complete, read_file(dir / "full.csv"));
+
+  constexpr int runs = 20;
+  int cut_short = 0;
+  for (int k = 0; k < runs; ++k) {
+    SCOPED_TRACE("run " + std::to_string(k));
+    write_file(dir / "out.csv", old);
+    live_program p = start_program(dir.path(), {.closed_streams = c.closed_streams});
     send_input(p, "x.txt\ny.txt\nz.txt\n");
     ASSERT_TRUE(wait_for_output(p, output_prompt));
     send_input(p, "out.csv\n");
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
-    kill(p.pid, SIGTERM);
+    std::this_thread::sleep_for(writing * k / runs);
+    kill(p.pid, c.signal);
     const run_result r = wait_program(p);
     const std::string table = read_file(dir / "out.csv");
     if (r.exited && r.status == 0) {
       EXPECT_EQ(complete, table);
       continue;
     }
-    EXPECT_EQ("Killed\n", r.err);
-    if (table.size() == 2 * complete.size()) continue;  // stopped before the open
-    EXPECT_EQ(0u, table.size() % 41);
-    EXPECT_EQ(complete.substr(0, table.size()), table);
+    if (c.message != nullptr) {
+      EXPECT_TRUE(r.exited && r.status == 1) << "status " << r.status << ", signal " << r.signal;
+      EXPECT_EQ(c.closed_streams.empty() ? c.message : "", r.err);
+    } else {
+      EXPECT_EQ(c.signal, r.signal);
+    }
+    if (table == old) continue;
+    ++cut_short;
+    EXPECT_EQ(std::string::npos, table.find('O')) << "old content after the new rows";
+    EXPECT_TRUE(complete.starts_with(table)) << "not the rows of the full run";
+    if (c.message != nullptr) {
+      EXPECT_EQ(0u, table.size() % 41) << "a torn row";
+    }
   }
+  RecordProperty("runs_ended_while_writing", cut_short);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndingWhileWriting,
+    ::testing::Values(ending_case{"interrupt", SIGINT, "Interrupt\n"},
+                      ending_case{"termination", SIGTERM, "Killed\n"},
+                      // No message may land in the table that took its place.
+                      ending_case{
+                          "termination_with_standard_error_closed", SIGTERM, "Killed\n", {2}},
+                      ending_case{"kill", SIGKILL, nullptr}, ending_case{"hangup", SIGHUP, nullptr},
+                      ending_case{"quit", SIGQUIT, nullptr},
+                      ending_case{"broken_pipe", SIGPIPE, nullptr},
+                      ending_case{"user_signal", SIGUSR1, nullptr}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace cdmg2csv::testing
