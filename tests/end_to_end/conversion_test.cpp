@@ -72,6 +72,17 @@ std::vector<record_case> record_cases() {
        component(counting_lines(3, 10)),
        {plain(1), plain(3), plain(3)},
        rows(16, [](int k) { return row(k, k, 10.0 * k, 10.0 * k); })},
+      // The file ends right after the tenth column of a field: that field
+      // came whole and is stored; the record still does not count.
+      {"short_last_line_without_line_feed_keeps_its_whole_fields",
+       header_lines(39) + counting_lines(1)[0] + "\n" + "   2.5    ",
+       component(counting_lines(3, 10)),
+       component(counting_lines(3, 10)),
+       {plain(1), plain(3), plain(3)},
+       rows(16,
+            [](int k) {
+              return row(k, k <= 8 ? k : k == 9 ? 2.5 : 0, 10.0 * k, 10.0 * k);
+            })},
       {"blank_line_is_a_record_of_zeros",
        component({counting_lines(1)[0], "", data_line({5})}),
        component(counting_lines(3)),
@@ -163,19 +174,24 @@ TEST_P(RecordCase, ConsoleAndTable) {
 INSTANTIATE_TEST_SUITE_P(Records, RecordCase, ::testing::ValuesIn(record_cases()),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// A carriage return before the line feed is part of the terminator, also
+// where it stands in the 80th column: a 79-column data line ends its last
+// field there, and a 79-column sixth line shows a blank in column 80.
 TEST(Conversion, CrLfFileReadsLikeLfFile) {
+  const std::string sixth = "SIXTH LINE OF 79 COLUMNS" + std::string(55, '.');
   const std::vector<std::string> data = {"  1.5E+02  -1.5-2   ,0.25",
-                                         data_line({1, 2, 3, 4, 5, 6, 7, 8}), ""};
+                                         data_line({1, 2, 3, 4, 5, 6, 7, 8}).substr(1), ""};
   std::string results[2];
   for (int k = 0; k < 2; ++k) {
     scratch_dir dir;
     const std::string eol = k == 0 ? "\n" : "\r\n";
-    write_components(dir.path(), component(data, "SIXTH", eol));
+    write_components(dir.path(), component(data, sixth, eol));
     const run_result r = run_program(dir.path(), xyz_answers());
-    expect_normal_end(r, console({{"SIXTH", 3}, {"SIXTH", 3}, {"SIXTH", 3}}));
+    expect_normal_end(r, console({{sixth, 3}, {sixth, 3}, {sixth, 3}}));
     results[k] = read_file(dir / "out.csv");
   }
   EXPECT_EQ(16u * 41, results[0].size());
+  EXPECT_EQ(row(16, 8, 8, 8), results[0].substr(15 * 41));
   EXPECT_SAME_TEXT(results[0], results[1]);
 }
 
@@ -189,35 +205,38 @@ TEST(Conversion, FullStoreEndsAtTime164955) {
   EXPECT_EQ("164.955,    32.992,    32.992,    32.992\n", table.substr(table.size() - 41));
 }
 
-TEST(Conversion, BlankComponentNamesSelectConventionalNames) {
+// A blank answer selects the conventional name; leading blanks are part of
+// a name.
+TEST(Conversion, ComponentNameRules) {
   scratch_dir dir;
   write_file(dir / "ZRB-000.txt", component(counting_lines(2, 1)));
   write_file(dir / "ZRB-270.txt", component(counting_lines(2, 2)));
   write_file(dir / "ZRB-UP.txt", component(counting_lines(2, 3)));
-  const run_result r = run_program(dir.path(), answers("", "   ", "", "out.csv"));
+  write_file(dir / "  lead.txt", component(counting_lines(2, 5)));
+  const run_result r = run_program(dir.path(), answers("", "   ", "  lead.txt", "out.csv"));
   expect_normal_end(r, console({plain(2), plain(2), plain(2)}));
-  EXPECT_SAME_TEXT(rows(8, [](int k) { return row(k, k, 2.0 * k, 3.0 * k); }),
+  EXPECT_SAME_TEXT(rows(8, [](int k) { return row(k, k, 2.0 * k, 5.0 * k); }),
                    read_file(dir / "out.csv"));
 }
 
-// Names: trailing blanks dropped, leading blanks kept, only 80 columns used.
+// Names: trailing blanks dropped and nothing else, leading blanks kept,
+// only 80 columns used, and the last line of the input needs no line feed.
 TEST(Conversion, OutputNameRules) {
   struct name_case {
     std::string typed;
     std::string file;
+    const char* end = "\n";
   };
   const std::string eighty = std::string(76, 'n') + ".csv";
   const name_case cases[] = {
-      {"out.csv   ", "out.csv"},
-      {"  lead.csv", "  lead.csv"},
-      {eighty, eighty},
-      {eighty + "IGNORED", eighty},
+      {"out.csv   ", "out.csv"}, {"  lead.csv", "  lead.csv"}, {"out.csv\t", "out.csv\t"},
+      {eighty, eighty},          {eighty, eighty, ""},         {eighty + "IGNORED", eighty},
   };
   for (const name_case& c : cases) {
-    SCOPED_TRACE(c.typed);
+    SCOPED_TRACE(c.typed + c.end);
     scratch_dir dir;
     write_components(dir.path(), component(counting_lines(2)));
-    const run_result r = run_program(dir.path(), answers("x.txt", "y.txt", "z.txt", c.typed));
+    const run_result r = run_program(dir.path(), "x.txt\ny.txt\nz.txt\n" + c.typed + c.end);
     expect_normal_end(r, console({plain(2), plain(2), plain(2)}));
     EXPECT_EQ(8u * 41, read_file(dir / c.file).size());
   }

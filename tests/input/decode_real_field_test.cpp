@@ -91,6 +91,7 @@ const rejected rejected_cases[] = {
     {"   1.0\t   ", field_error::unexpected_character, 7},
     {"   1.0.5  ", field_error::unexpected_character, 7},
     {"   1.5E   ", field_error::unexpected_character, 11},  // letter without digits
+    {"   12.345E", field_error::unexpected_character, 11},  // letter in the last column
     {"   1.5E+  ", field_error::unexpected_character, 11},
     {"   1.5-   ", field_error::unexpected_character, 11},  // bare exponent sign
     {"   1.5E2. ", field_error::unexpected_character, 9},   // after the exponent digits
