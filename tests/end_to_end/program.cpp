@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -56,27 +57,40 @@ void check(bool ok, const char* what) {
   _exit(127);
 }
 
-// Waits for the program's end, at most `seconds` (forever if negative).
+// The program's own peak resident memory so far, in KiB; 0 before its exec
+// and once it has ended. Read from /proc rather than from wait4, whose figure
+// also counts the memory of this test process that the forked child held
+// before its exec.
+long peak_memory_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  bool program = false;
+  while (std::getline(status, line)) {
+    if (line.rfind("Name:", 0) == 0) program = line.find("cdmg2csv") != std::string::npos;
+    if (program && line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
+// Waits for the program's end, at most `seconds` (forever if negative),
+// watching its memory meanwhile.
 run_result collect(pid_t pid, const std::string& out_path, const std::string& err_path,
                    int seconds = -1) {
   int status = 0;
-  rusage usage{};
-  bool timed_out = false;
+  run_result r;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   for (;;) {
-    const pid_t done = wait4(pid, &status, seconds < 0 ? 0 : WNOHANG, &usage);
+    const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
-    check(done == 0 || errno == EINTR, "wait4");
-    if (done == 0 && std::chrono::steady_clock::now() > deadline && !timed_out) {
+    check(done == 0 || errno == EINTR, "waitpid");
+    r.peak_memory_kib = std::max(r.peak_memory_kib, peak_memory_kib(pid));
+    if (seconds >= 0 && std::chrono::steady_clock::now() > deadline && !r.timed_out) {
       kill(pid, SIGKILL);
-      timed_out = true;
+      r.timed_out = true;
     }
-    if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  run_result r;
-  r.timed_out = timed_out;
   r.core_dumped = WIFSIGNALED(status) && WCOREDUMP(status);
-  r.max_rss_kib = usage.ru_maxrss;
   r.out = read_file(out_path);
   r.err = read_file(err_path);
   r.exited = WIFEXITED(status);

@@ -32,7 +32,7 @@ struct run_result {
   int signal = 0;            // killed by this signal
   bool core_dumped = false;  // and the system says it left a core dump
   bool timed_out = false;    // still running at the deadline, then killed
-  long max_rss_kib = 0;      // peak resident memory of the program
+  long peak_memory_kib = 0;  // the program's peak resident memory, as last seen
 };
 
 /// How a run is set up beyond its directory and standard input.

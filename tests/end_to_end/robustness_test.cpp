@@ -48,7 +48,7 @@ TEST(Robustness, HeaderLineOfHundredsOfMegabytes) {
       "last format: list io\n"
       "lately reading sequential formatted external IO\n",
       r.err);
-  EXPECT_LT(r.max_rss_kib, memory_bound_kib);
+  EXPECT_LT(r.peak_memory_kib, memory_bound_kib);
 }
 
 TEST(Robustness, DataLineOfHundredsOfMegabytes) {
@@ -70,7 +70,7 @@ TEST(Robustness, DataLineOfHundredsOfMegabytes) {
                        "  0.030,     1.000,     7.000,     7.000\n"
                        "  0.035,     1.000,     8.000,     8.000\n",
                    read_file(dir / "out.csv"));
-  EXPECT_LT(r.max_rss_kib, memory_bound_kib);
+  EXPECT_LT(r.peak_memory_kib, memory_bound_kib);
 }
 
 // Pipes named as /dev/fd/N, the way a shell's process substitution hands
