@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The plot script on the example table: a PNG of the requested size.
+# The plot script on the example table: a PNG of the requested size; and its
+# refusals, which leave no image behind.
 # Skipped (status 77) where gnuplot is not installed.
 # Usage: plot_test.sh SOURCE_DIR
 set -euo pipefail
@@ -7,11 +8,31 @@ source=$1
 test_name=plot_test
 . "$source/tests/shell_test_lib.sh"
 command -v gnuplot >/dev/null || { echo "plot_test: no gnuplot; skipped"; exit 77; }
+plot_table=$source/scripts/plot-table
+table=$source/tests/data/willow-creek.csv
 
-"$source/scripts/plot-table" -t "Willow Creek" -l "360,090,up" -s 900,600 \
-  "$source/tests/data/willow-creek.csv" "$scratch/plot.png"
+"$plot_table" -t "Willow Creek" -l "360,090,up" -s 900,600 "$table" "$scratch/plot.png"
 signature=$(head -c 8 "$scratch/plot.png" | od -An -tx1 | tr -d ' \n')
 [ "$signature" = 89504e470d0a1a0a ] || fail "plot.png is not a PNG"
 size=$(od -An -tu1 -j16 -N8 "$scratch/plot.png" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')
 [ "$size" = 900x600 ] || fail "plot.png is $size, not 900x600"
-echo "plot_test: the plot is a PNG of the requested size"
+"$plot_table" -S -t "Willow Creek" -l "360,090,up" -s 900,600 "$table" "$scratch/separate.png" ||
+  fail "-S failed"
+cmp -s "$scratch/plot.png" "$scratch/separate.png" && fail "one scale and separate scales drew the same image"
+
+: >"$scratch/empty.csv"
+while IFS='|' read -r case expected message arguments; do
+  read -r -a words <<<"$arguments"
+  status=0
+  err=$(cd "$scratch" && "$plot_table" "${words[@]}" out.png 2>&1) || status=$?
+  [ "$status" = "$expected" ] || fail "$case: exit status $status, not $expected"
+  [ "$err" = "plot-table: $message" ] || fail "$case: said $err"
+  [ -z "$(ls -A "$scratch" | grep -v -x -e plot.png -e separate.png -e empty.csv)" ] ||
+    fail "$case: left $(ls -A "$scratch")"
+done <<CASES
+two labels|2|-l takes three names separated by commas, not 'a,b'|-l a,b $table
+not a table|1|$source/README.md is not a cdmg2csv table: line 1 is not 40 characters of four comma-separated fields|$source/README.md
+empty table|1|empty.csv is empty: there is nothing to plot|empty.csv
+missing table|1|cannot read nothing.csv|nothing.csv
+CASES
+echo "plot_test: the plot is a PNG of the requested size; bad labels and tables are refused"
