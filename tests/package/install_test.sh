@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and packs it as a .deb, unpacks
 # that into a scratch root, and converts the bundled example with each
-# installed program; the manual page must render without a warning.
+# installed program; the manual page must render without a warning, and the
+# package carries the licence and a long description.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -30,10 +31,13 @@ convert_example "$scratch/prefix/bin/cdmg2csv" "$scratch/prefix.csv"
 (cd "$build" && cpack -G DEB -B "$scratch/package" >/dev/null)
 deb=$(ls "$scratch"/package/cdmg2csv_*.deb)
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}' | sort)
-for path in ./usr/bin/cdmg2csv ./usr/share/man/man1/cdmg2csv.1.gz; do
+for path in ./usr/bin/cdmg2csv ./usr/share/man/man1/cdmg2csv.1.gz ./usr/share/doc/cdmg2csv/copyright; do
   grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
 done
+description=$(dpkg-deb -f "$deb" Description)
+[ "$(wc -l <<<"$description")" -gt 3 ] || fail "the package has no long description: $description"
 dpkg-deb -x "$deb" "$scratch/root"
+cmp "$scratch/root/usr/share/doc/cdmg2csv/copyright" "$source/LICENSE" || fail "the copyright file is not the licence"
 check_manual "$scratch/root/usr/share/man/man1/cdmg2csv.1.gz"
 convert_example "$scratch/root/usr/bin/cdmg2csv" "$scratch/package.csv"
 echo "install_test: prefix and package both install a working program and manual page"
