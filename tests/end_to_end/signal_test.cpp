@@ -106,7 +106,7 @@ std::vector<waiting_state> waiting_states() {
          return w;
        }},
       {"output_name", [](const scratch_dir& dir) { return waiting_run{at_output_prompt(dir)}; }},
-      {"opening_a_fifo_component_without_writer",
+      {"component_fifo_without_writer",
        [](const scratch_dir& dir) {
          mkfifo((dir / "x.fifo").c_str(), 0666);
          waiting_run w{start_program(dir.path())};
@@ -115,7 +115,7 @@ std::vector<waiting_state> waiting_states() {
          std::this_thread::sleep_for(milliseconds(50));
          return w;
        }},
-      {"reading_a_fifo_component_that_sends_nothing",
+      {"component_fifo_sending_nothing",
        [](const scratch_dir& dir) {
          mkfifo((dir / "x.fifo").c_str(), 0666);
          waiting_run w{start_program(dir.path())};
@@ -128,7 +128,7 @@ std::vector<waiting_state> waiting_states() {
          EXPECT_TRUE(wait_for_output(w.program, "STATION SIXTH LINE"));
          return w;
        }},
-      {"opening_a_fifo_table_without_reader",
+      {"table_fifo_without_reader",
        [](const scratch_dir& dir) {
          mkfifo((dir / "t.fifo").c_str(), 0666);
          waiting_run w{at_output_prompt(dir)};
@@ -136,7 +136,7 @@ std::vector<waiting_state> waiting_states() {
          std::this_thread::sleep_for(milliseconds(50));
          return w;
        }},
-      {"writing_rows_into_a_full_pipe",
+      {"table_pipe_full",
        [](const scratch_dir& dir) {
          write_components(dir.path(), component(counting_lines(full_store)));
          mkfifo((dir / "t.fifo").c_str(), 0666);
