@@ -1,17 +1,18 @@
-// Full-store conversion against the I/O floor, side by side in one run.
+// Full-store conversion against its I/O floor, side by side in one run, for
+// three mixes of field forms.
 //
-// Generates a record of three components of 4125 data records each (the
-// whole store) in a temporary folder, checks the program's table against an
-// independent reading of the same fields, then alternates timed runs of
+// For each mix it generates a record of three components of 4125 data
+// records each (the whole store) in a temporary folder, checks the program's
+// table against the values the generator wrote (read by strtod and printed by
+// "%.3f", sharing no code with the program), then alternates timed runs of
 //   (a) cdmg2csv converting the record, and
-//   (b) the floor: cat reading the three components and head writing a file
-//       of the table's size,
-// and prints both medians, their ratio, the instruction count of one
-// conversion under callgrind and the conversion's peak resident memory.
+//   (b) io_floor: one static process reading the three components with the
+//       program's buffer size and writing a file of the table's size,
+// and prints both medians and their ratio, the instructions of one conversion
+// (callgrind) and the peak resident memory of each.
 //
 // Usage: cdmg2csv_bench [rounds [keep]]   ("keep" leaves the folder for profiling)
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -32,7 +34,8 @@
 namespace {
 
 constexpr int records = 4125;
-constexpr int rows = 8 * records - 8;
+constexpr int fields = 8;
+constexpr int rows = fields * records - fields;
 constexpr long table_bytes = 41L * rows;
 
 std::string read_file(const std::string& path) {
@@ -42,24 +45,17 @@ std::string read_file(const std::string& path) {
   return s.str();
 }
 
-// One 10-column field for `v`, mostly in the fixed form real records use,
-// with some integers (implied decimals), E and D exponents and blanks.
-std::string field(double v, std::mt19937& random) {
-  char text[32];
-  const auto form = random() % 100;
-  if (form < 85)
-    std::snprintf(text, sizeof text, "%10.4f", v);
-  else if (form < 90)
-    std::snprintf(text, sizeof text, "%10ld", std::lround(v * 1e4));
-  else if (form < 95)
-    std::snprintf(text, sizeof text, "%10.3E", v);
-  else if (form < 98) {
-    std::snprintf(text, sizeof text, "%10.3E", v);
-    *std::strchr(text, 'E') = 'D';
-  } else
-    std::snprintf(text, sizeof text, "%10s", "");
+std::string format(const char* f, double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, f, v);
   return text;
 }
+
+// One field as written, and the decimal it stands for in a form strtod reads.
+struct field {
+  std::string text;
+  std::string decimal;
+};
 
 // Magnitudes spread from 1e-4 to 1e3, as in quiet and strong parts of a record.
 double sample(std::mt19937& random) {
@@ -67,73 +63,143 @@ double sample(std::mt19937& random) {
   return random() % 2 ? magnitude : -magnitude;
 }
 
-std::string component(int seed) {
-  std::mt19937 random(static_cast<unsigned>(seed));
-  std::string text;
-  for (int k = 1; k <= 39; ++k)
-    text += (k == 6 ? "BENCH STATION" : "HEADER LINE " + std::to_string(k)) + "\r\n";
-  for (int r = 0; r < records; ++r) {
-    for (int j = 0; j < 8; ++j) text += field(sample(random), random);
-    text += "\r\n";
-  }
-  return text;
+field fixed(double v) {
+  const std::string text = format("%10.4f", v);
+  return {text, text};
 }
 
-// The table an independent reading gives: each field through strtod, then
-// float, then "%.3f" with the sign dropped from a shown zero.
-std::string reference_table(const std::vector<std::string>& files) {
-  std::vector<std::vector<float>> values(3);
-  for (int c = 0; c < 3; ++c) {
-    std::istringstream in(files[static_cast<std::size_t>(c)]);
-    std::string line;
-    for (int k = 0; k < 39; ++k) std::getline(in, line);
-    while (std::getline(in, line)) {
-      for (int j = 0; j < 8; ++j) {
-        std::string f = line.substr(static_cast<std::size_t>(10 * j), 10);
-        std::replace(f.begin(), f.end(), 'D', 'E');
-        const bool blank = f.find_first_not_of(' ') == std::string::npos;
-        const bool integer = f.find_first_of(".E") == std::string::npos;
-        const double d = blank ? 0 : std::strtod(f.c_str(), nullptr) / (integer ? 1e4 : 1);
-        values[static_cast<std::size_t>(c)].push_back(static_cast<float>(d));
+// Right-aligned digits with four implied decimals: "    -12345" is -1.2345.
+field implied(double v) {
+  const long digits = std::lround(v * 1e4);
+  return {format("%10.0f", static_cast<double>(digits)), std::to_string(digits) + "e-4"};
+}
+
+field exponent(double v) {
+  const std::string text = format("%10.3E", v);
+  return {text, text};
+}
+
+field fixed_nine_and_blank(double v) {
+  const std::string text = format("%9.4f", v);
+  return {text + " ", text};
+}
+
+field d_exponent(double v) {
+  field f = exponent(v);
+  std::replace(f.text.begin(), f.text.end(), 'E', 'D');
+  return f;
+}
+
+// "-1.234E-03" without its letter: " -1.234-03".
+field bare_sign_exponent(double v) {
+  field f = exponent(v);
+  f.text.erase(f.text.find('E'), 1);
+  f.text.insert(0, " ");
+  return f;
+}
+
+field blank(double) {
+  return {std::string(10, ' '), "0"};
+}
+
+// A short field ended by a comma: the next field starts right after it.
+field with_comma(double v) {
+  const std::string text = format("%.3f", v);
+  return {text + ",", text};
+}
+
+using form = field (*)(double);
+
+struct mix {
+  const char* name;
+  const char* description;
+  // Chooses the form of each field from a number from 0 to 99.
+  std::function<form(unsigned)> choose;
+  int short_line_percent;  // lines that end after fewer than eight fields
+};
+
+const std::vector<mix> mixes = {
+    {"fixed", "all %10.4f", [](unsigned) { return fixed; }, 0},
+    {"mixed", "a quarter each of %10.4f, implied decimals, %10.3E, and %9.4f then a blank",
+     [](unsigned r) {
+       const form forms[] = {fixed, implied, exponent, fixed_nine_and_blank};
+       return forms[r % 4];
+     },
+     0},
+    {"worn",
+     "%10.4f with 3% each of blank fields, D exponents, bare-sign exponents, comma-ended fields; "
+     "3% "
+     "short lines",
+     [](unsigned r) {
+       return r < 3    ? blank
+              : r < 6  ? d_exponent
+              : r < 9  ? bare_sign_exponent
+              : r < 12 ? with_comma
+                       : fixed;
+     },
+     3},
+};
+
+// A component's text and the decimal of every store position it fills.
+struct component {
+  std::string text;
+  std::vector<std::string> decimals;
+};
+
+component make_component(const mix& m, unsigned seed) {
+  std::mt19937 random(seed);
+  component c;
+  for (int k = 1; k <= 39; ++k)
+    c.text += (k == 6 ? "BENCH STATION" : "HEADER LINE " + std::to_string(k)) + "\r\n";
+  for (int r = 0; r < records; ++r) {
+    const int count = static_cast<int>(random() % 100) < m.short_line_percent
+                          ? 1 + static_cast<int>(random() % 7)
+                          : fields;
+    for (int j = 0; j < fields; ++j) {
+      if (j >= count) {
+        c.decimals.push_back("0");
+        continue;
       }
+      const field f = m.choose(static_cast<unsigned>(random() % 100))(sample(random));
+      c.text += f.text;
+      c.decimals.push_back(f.decimal);
     }
+    c.text += "\r\n";
   }
-  const auto fixed = [](float v, int width) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(std::fabs(v)));
-    std::string s = text;
+  return c;
+}
+
+// The table the generated decimals make: each through strtod, then float,
+// then "%.3f" with the sign dropped from a shown zero.
+std::string reference_table(const std::vector<component>& components) {
+  const auto value = [&](std::size_t c, int k) {
+    const std::string& decimal = components[c].decimals[static_cast<std::size_t>(k)];
+    return static_cast<float>(std::strtod(decimal.c_str(), nullptr));
+  };
+  const auto fixed_field = [](float v, int width) {
+    std::string s = format("%.3f", std::fabs(static_cast<double>(v)));
     if (v < 0 && s.find_first_not_of("0.") != std::string::npos) s = "-" + s;
     return s.size() > static_cast<std::size_t>(width)
                ? std::string(static_cast<std::size_t>(width), '*')
                : std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
   };
   std::string table;
-  for (int k = 1; k <= rows; ++k) {
-    const auto at = static_cast<std::size_t>(k - 1);
-    table += fixed(static_cast<float>(k - 1) * 0.005f, 7) + "," + fixed(values[0][at], 10) + "," +
-             fixed(values[1][at], 10) + "," + fixed(values[2][at], 10) + "\n";
-  }
+  for (int k = 0; k < rows; ++k)
+    table += fixed_field(static_cast<float>(k) * 0.005f, 7) + "," + fixed_field(value(0, k), 10) +
+             "," + fixed_field(value(1, k), 10) + "," + fixed_field(value(2, k), 10) + "\n";
   return table;
 }
 
-struct run_stats {
-  double seconds;
-  long max_rss_kib;
-};
-
-// Runs one command with its standard streams from files; returns wall time.
-run_stats run(const std::vector<std::string>& argv, const std::string& in, const std::string& out,
-              const std::string& err = "/dev/null") {
+// Runs a command with its standard streams from files; returns the wall time.
+double run(const std::vector<std::string>& argv, const std::string& in, const std::string& out,
+           const std::string& err = "/dev/null") {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    const int i = open(in.c_str(), O_RDONLY);
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    dup2(i, 0);
-    dup2(o, 1);
-    dup2(e, 2);
+    dup2(open(in.c_str(), O_RDONLY), 0);
+    dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), 1);
+    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), 2);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -141,18 +207,74 @@ run_stats run(const std::vector<std::string>& argv, const std::string& in, const
     _exit(127);
   }
   int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
+  waitpid(pid, &status, 0);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error("failed: " + argv[0]);
-  return {seconds, usage.ru_maxrss};
+  return seconds;
 }
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+struct mix_result {
+  double conversion_ms, floor_ms;
+  double instructions, floor_instructions;
+  double memory_mib, floor_memory_mib;
+};
+
+double instructions(const std::vector<std::string>& command, const std::string& in,
+                    const std::string& dir) {
+  std::vector<std::string> argv = {"valgrind", "--tool=callgrind",
+                                   "--callgrind-out-file=/dev/null"};
+  argv.insert(argv.end(), command.begin(), command.end());
+  run(argv, in, "/dev/null", dir + "/callgrind.txt");
+  const std::string report = read_file(dir + "/callgrind.txt");
+  const auto at = report.find("Collected : ");
+  return at == std::string::npos ? -1 : std::atof(report.c_str() + at + 12);
+}
+
+double memory_mib(const std::vector<std::string>& command, const std::string& in,
+                  const std::string& dir) {
+  std::vector<std::string> argv = {CDMG2CSV_PEAK_MEMORY, dir + "/peak"};
+  argv.insert(argv.end(), command.begin(), command.end());
+  run(argv, in, "/dev/null");
+  return std::atof(read_file(dir + "/peak").c_str()) / 1024;
+}
+
+mix_result measure(const mix& m, int rounds, const std::string& dir) {
+  std::vector<component> components;
+  const char* names[] = {"x.txt", "y.txt", "z.txt"};
+  for (unsigned c = 0; c < 3; ++c) {
+    components.push_back(make_component(m, c + 1));
+    std::ofstream(dir + "/" + names[c], std::ios::binary) << components.back().text;
+  }
+  const std::string answers = dir + "/answers";
+  std::ofstream(answers) << dir << "/x.txt\n"
+                         << dir << "/y.txt\n"
+                         << dir << "/z.txt\n"
+                         << dir << "/table.csv\n";
+  const std::vector<std::string> conversion = {CDMG2CSV_BINARY};
+  const std::vector<std::string> floor = {CDMG2CSV_IO_FLOOR,  dir + "/x.txt",
+                                          dir + "/y.txt",     dir + "/z.txt",
+                                          dir + "/floor.csv", std::to_string(table_bytes)};
+
+  run(conversion, answers, "/dev/null");
+  if (read_file(dir + "/table.csv") != reference_table(components))
+    throw std::runtime_error(std::string(m.name) + ": the table differs from the generated values");
+  components.clear();
+
+  std::vector<double> conversion_times, floor_times;
+  for (int k = 0; k < rounds; ++k) {
+    conversion_times.push_back(run(conversion, answers, "/dev/null"));
+    floor_times.push_back(run(floor, "/dev/null", "/dev/null"));
+  }
+  return {median(conversion_times) * 1e3,         median(floor_times) * 1e3,
+          instructions(conversion, answers, dir), instructions(floor, "/dev/null", dir),
+          memory_mib(conversion, answers, dir),   memory_mib(floor, "/dev/null", dir)};
 }
 
 }  // namespace
@@ -161,57 +283,19 @@ int main(int argc, char** argv) try {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 41;
   std::string dir = (std::filesystem::temp_directory_path() / "cdmg2csv-bench-XXXXXX").string();
   if (mkdtemp(dir.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  const std::string program = CDMG2CSV_BINARY;
-  std::vector<std::string> files;
-  const char* names[] = {"x.txt", "y.txt", "z.txt"};
-  for (int c = 0; c < 3; ++c) {
-    files.push_back(component(c + 1));
-    std::ofstream(dir + "/" + names[c], std::ios::binary) << files.back();
-  }
-  const std::string answers = dir + "/answers";
-  std::ofstream(answers) << dir << "/x.txt\n"
-                         << dir << "/y.txt\n"
-                         << dir << "/z.txt\n"
-                         << dir << "/table.csv\n";
-
-  const run_stats first = run({program}, answers, "/dev/null");
-  if (read_file(dir + "/table.csv") != reference_table(files))
-    throw std::runtime_error("the table differs from the independent reading");
-
-  const std::vector<std::string> read_floor = {"cat", dir + "/x.txt", dir + "/y.txt",
-                                               dir + "/z.txt"};
-  const std::vector<std::string> write_floor = {"head", "-c", std::to_string(table_bytes),
-                                                "/dev/zero"};
-  std::vector<double> conversion, floor;
-  long max_rss = first.max_rss_kib;
-  for (int k = 0; k < rounds; ++k) {
-    const run_stats c = run({program}, answers, "/dev/null");
-    conversion.push_back(c.seconds);
-    max_rss = std::max(max_rss, c.max_rss_kib);
-    floor.push_back(run(read_floor, "/dev/null", "/dev/null").seconds +
-                    run(write_floor, "/dev/null", dir + "/floor.csv").seconds);
-  }
-
-  run({"valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", program}, answers,
-      "/dev/null", dir + "/callgrind.txt");
-  const std::string report = read_file(dir + "/callgrind.txt");
-  const auto at = report.find("Collected : ");
-  const long long instructions =
-      at == std::string::npos ? -1 : std::atoll(report.c_str() + at + 12);
-
-  const double conversion_ms = median(conversion) * 1e3, floor_ms = median(floor) * 1e3;
   std::printf("full-store record: 3 x %d data records, table of %d rows (%ld bytes); %d rounds\n",
               records, rows, table_bytes, rounds);
-  std::printf("conversion median   %8.2f ms\n", conversion_ms);
-  std::printf(
-      "I/O floor median    %8.2f ms   (cat of the inputs + head writing the table's size)\n",
-      floor_ms);
-  std::printf("ratio               %8.2f\n", conversion_ms / floor_ms);
-  std::printf("instructions        %8.2f million (callgrind, one conversion)\n",
-              static_cast<double>(instructions) / 1e6);
-  std::printf("peak resident       %8.2f MiB\n", static_cast<double>(max_rss) / 1024);
+  std::printf("%-6s %12s %10s %7s %14s %14s %12s\n", "mix", "conversion", "floor", "ratio",
+              "instructions", "(floor)", "peak memory");
+  for (const mix& m : mixes) {
+    const mix_result r = measure(m, rounds, dir);
+    std::printf("%-6s %9.2f ms %7.2f ms %7.2f %12.2f M %12.2f M %8.2f MiB (floor %.2f MiB)\n",
+                m.name, r.conversion_ms, r.floor_ms, r.conversion_ms / r.floor_ms,
+                r.instructions / 1e6, r.floor_instructions / 1e6, r.memory_mib, r.floor_memory_mib);
+  }
+  for (const mix& m : mixes) std::printf("  %-6s %s\n", m.name, m.description);
   if (argc > 2 && std::string(argv[2]) == "keep")
-    std::printf("record kept in %s\n", dir.c_str());
+    std::printf("last record kept in %s\n", dir.c_str());
   else
     std::filesystem::remove_all(dir);
   return 0;

@@ -10,6 +10,7 @@
 //   text field (header line, names)   80 columns, blank-filled
 //   table row                         time F7.3, then x, y, z as F10.3, comma-separated
 //   units                             0 stderr, 5 stdin, 6 stdout, 11 the one open file
+//   buffers                           64 KiB for each file read, whole rows up to 64 KiB written
 
 namespace cdmg2csv {
 
@@ -36,6 +37,11 @@ inline constexpr int row_length = time_width + 3 * (1 + value_width) + 1;
 inline constexpr int unit_stdin = 5;
 inline constexpr int unit_stdout = 6;
 inline constexpr int unit_file = 11;
+
+// One read fills this much of a file's buffer; the table is written in
+// whole rows up to the same size.
+inline constexpr int read_buffer_size = 64 * 1024;
+inline constexpr int table_buffer_size = read_buffer_size / row_length * row_length;
 
 inline constexpr int exit_normal = 0;
 inline constexpr int exit_interrupted = 1;

@@ -3,12 +3,14 @@
 #include <cstddef>
 #include <string_view>
 
+#include "constants.h"
+
 namespace cdmg2csv {
 
 /// Reads a file strictly forward through a fixed buffer, so that a line of
 /// any length costs no more memory and a pipe reads like a file.
 struct record_reader {
-  static constexpr std::size_t buffer_size = 64 * 1024;
+  static constexpr std::size_t buffer_size = read_buffer_size;
 
   int fd = -1;
   int unit = 0;  // how diagnostics name this file

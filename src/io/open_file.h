@@ -23,7 +23,6 @@ extern open_file unit11;
 /// Table rows waiting to be written: `table_filled` bytes of whole rows, of
 /// which the first `table_sent` have reached the file. A handler may read
 /// both at any moment; they change together only while signals are held.
-inline constexpr int table_buffer_size = (64 * 1024 / row_length) * row_length;
 extern char table_buffer[table_buffer_size];
 extern volatile std::sig_atomic_t table_filled;
 extern volatile std::sig_atomic_t table_sent;
