@@ -1,5 +1,6 @@
 #include "output/render_fixed.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -71,20 +72,6 @@ char* put_digit(char* p, std::uint64_t& v) {
   return p - 1;
 }
 
-// Blanks from `out` up to `end`; two overlapping fixed-size stores cover
-// fields of 4 to 16 columns, the table's among them.
-void fill_blanks(char* out, char* end) {
-  static constexpr char blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  const std::size_t n = static_cast<std::size_t>(end - out);
-  if (n >= 4 && n <= 16) {
-    const std::size_t half = n >= 8 ? 8 : 4;
-    std::memcpy(out, blanks, half);
-    std::memcpy(end - half, blanks, half);
-  } else {
-    for (std::size_t k = 0; k < n; ++k) out[k] = ' ';
-  }
-}
-
 // Writes the digits of `scaled` with a decimal point before the last
 // `decimals` of them, ending just before `end`, two digits at a time.
 // Returns the start.
@@ -124,10 +111,14 @@ bool shows_zero(const char* s, int length) {
   return true;
 }
 
+}  // namespace
+
+namespace render_detail {
+
 // Values too wide for their field, huge values and infinities: rare, so kept
 // out of line, away from the per-value path. 64 characters hold every float
 // with up to 9 decimals.
-[[gnu::noinline]] void render_rare(float value, int width, int decimals, char* out) {
+void render_rare(float value, int width, int decimals, char* out) noexcept {
   const float magnitude = std::fabs(value);
   char text[64];
   if (magnitude < exact_limit) {
@@ -142,24 +133,6 @@ bool shows_zero(const char* s, int length) {
   lay_out(text, length, value < 0 && !shows_zero(text, length), width, out);
 }
 
-}  // namespace
-
-void render_fixed(float value, int width, int decimals, char* out) noexcept {
-  const float magnitude = std::fabs(value);
-  if (magnitude < exact_limit) {
-    const std::uint64_t scaled = scaled_integer(magnitude, decimals);
-    const bool negative = value < 0 && scaled != 0;
-    // Digits that fit beside the point and the sign, leading "0" included.
-    const int room = width - 1 - (negative ? 1 : 0);
-    if (room > 19 || (room > decimals && scaled < powers_of_ten[room])) {
-      // The common case, written straight into the blank field.
-      fill_blanks(out, out + width);
-      char* p = digits_before(out + width, scaled, decimals);
-      if (negative) p[-1] = '-';
-      return;
-    }
-  }
-  render_rare(value, width, decimals, out);
-}
+}  // namespace render_detail
 
 }  // namespace cdmg2csv
