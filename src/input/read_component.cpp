@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "input/common_fields.h"
 #include "input/decode_real_field.h"
 #include "input/read_text_field.h"
 #include "input/skip_record.h"
@@ -13,7 +14,7 @@
 namespace cdmg2csv {
 namespace {
 
-char buffer[record_reader::buffer_size];
+char buffer[record_reader::storage_size];
 
 int open_component(std::string_view name) {
   io_name_file(name);
@@ -46,13 +47,17 @@ bool read_data_record(record_reader& r, float* samples) {
   bool completed = false;
   if (!r.end_of_file) {
     const record_view view = reader_view(r, fields_per_record * field_width);
-    std::size_t at = 0;
-    int j = 0;
+    // The whole fields in the common forms all at once, the rest one by one.
+    const int whole = static_cast<int>(view.text.size()) / field_width;
+    int j = decode_common_fields(view.text.data(),
+                                 whole < fields_per_record ? whole : fields_per_record, field_width,
+                                 implied_decimals, samples);
+    std::size_t at = static_cast<std::size_t>(j * field_width);
     for (; j < fields_per_record; ++j)
       if (!decode_real_field(view, at, field_width, implied_decimals, samples[j])) break;
     if (j == fields_per_record) {
       reader_advance(r, at);
-      completed = reader_skip_line(r);
+      completed = reader_skip_line(r, view);
     }
     r.end_of_file = !completed;
   }

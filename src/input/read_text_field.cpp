@@ -18,7 +18,7 @@ text_field read_text_field(record_reader& r) {
   field.fill(' ');
   std::copy(v.text.begin(), v.text.end(), field.begin());
   reader_advance(r, v.text.size());
-  if (!reader_skip_line(r)) r.end_of_file = true;
+  if (!reader_skip_line(r, v)) r.end_of_file = true;
   io_end_formatted();
   return field;
 }

@@ -25,18 +25,20 @@ void fill(record_reader& r) {
 
 }  // namespace
 
-void reader_open(record_reader& r, int fd, int unit, char* buffer) {
+void reader_open(record_reader& r, int fd, int unit, char* storage) {
   r = record_reader{};
   r.fd = fd;
   r.unit = unit;
-  r.buffer = buffer;
+  r.buffer = storage;
 }
 
 record_view reader_view(record_reader& r, std::size_t limit) {
   // One byte past the limit shows whether a carriage return at the limit's
-  // edge is the start of a CR LF terminator. Stops early at a line feed, so
-  // that an interactive answer is taken without waiting for more.
-  const std::size_t want = limit + 1;
+  // edge is the start of a CR LF terminator; a second shows the terminator
+  // of a record that fills the limit, so that it need not be searched for
+  // again. Stops early at a line feed, so that an interactive answer is
+  // taken without waiting for more.
+  const std::size_t want = limit + 2;
   std::size_t scanned = 0;
   const char* lf = nullptr;
   for (;;) {
@@ -53,7 +55,7 @@ record_view reader_view(record_reader& r, std::size_t limit) {
   if (lf != nullptr) {
     std::size_t len = static_cast<std::size_t>(lf - start);
     if (len > 0 && start[len - 1] == '\r') --len;
-    if (len <= limit) return {{start, len}, true, false};
+    if (len <= limit) return {{start, len}, true, false, lf + 1};
     return {{start, limit}, false, false};
   }
   if (avail > limit) return {{start, limit}, false, false};
@@ -76,6 +78,12 @@ bool reader_skip_line(record_reader& r) {
     fill(r);
     if (r.end == 0) return false;
   }
+}
+
+bool reader_skip_line(record_reader& r, const record_view& view) {
+  if (view.next == nullptr) return reader_skip_line(r);
+  r.pos = static_cast<std::size_t>(view.next - r.buffer);
+  return true;
 }
 
 bool reader_has_more(record_reader& r) {

@@ -11,6 +11,10 @@ namespace cdmg2csv {
 /// any length costs no more memory and a pipe reads like a file.
 struct record_reader {
   static constexpr std::size_t buffer_size = read_buffer_size;
+  // Room after the data that readers of a record may look into without
+  // regard to what it holds, so that they can read whole vectors.
+  static constexpr std::size_t padding = 32;
+  static constexpr std::size_t storage_size = buffer_size + padding;
 
   int fd = -1;
   int unit = 0;  // how diagnostics name this file
@@ -23,16 +27,17 @@ struct record_reader {
   bool end_of_file = false;
 };
 
-/// Starts reading `fd`, known as `unit`, with `buffer` (buffer_size bytes).
-void reader_open(record_reader& r, int fd, int unit, char* buffer);
+/// Starts reading `fd`, known as `unit`, with `storage` (storage_size bytes).
+void reader_open(record_reader& r, int fd, int unit, char* storage);
 
 /// The start of the current record, as far as a fixed-width read can look: at
 /// most `limit` characters, stopping at the record's terminator (a line feed,
 /// or a carriage return right before one) or at the end of the file.
 struct record_view {
   std::string_view text;
-  bool at_terminator;  // text stops at the terminator
-  bool at_end;         // the file ends within `limit` characters, at the end of text
+  bool at_terminator;          // text stops at the terminator
+  bool at_end;                 // the file ends within `limit` characters, at the end of text
+  const char* next = nullptr;  // with at_terminator: just past the line feed
 };
 record_view reader_view(record_reader& r, std::size_t limit);
 
@@ -42,6 +47,10 @@ void reader_advance(record_reader& r, std::size_t n);
 /// Passes over the rest of the current record, its line feed included.
 /// Returns false, and passes over everything, when the file ends first.
 bool reader_skip_line(record_reader& r);
+
+/// The same after a view of the record: at once where the view has seen its
+/// line feed.
+bool reader_skip_line(record_reader& r, const record_view& view);
 
 /// Whether any byte is left to read.
 bool reader_has_more(record_reader& r);

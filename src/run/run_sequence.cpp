@@ -14,7 +14,7 @@ namespace {
 
 sample_array x, y, z;
 
-char stdin_buffer[record_reader::buffer_size];
+char stdin_buffer[record_reader::storage_size];
 record_reader standard_input;
 
 // Shows the prompt, then reads the answer; a blank answer selects the
