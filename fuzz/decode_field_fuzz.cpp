@@ -3,6 +3,10 @@
 // the text with the blanks removed, builds a decimal string and lets strtod
 // round it, then rounds that double to float.
 //
+// Both decoders are checked: at 10 columns a field in the common forms takes
+// the one-pass decoder (where the processor has SSSE3), every other field
+// the general one; at 19 columns every field takes the general one.
+//
 // Input: byte 0 chooses whether the text ends at the end of the file (bit 0)
 // and the implied decimals (bits 1-3); the rest is the record text.
 #include <algorithm>

@@ -32,6 +32,23 @@ void reader_open(record_reader& r, int fd, int unit, char* storage) {
   r.buffer = storage;
 }
 
+namespace {
+
+// The view of the record at `start`, with `avail` bytes known and the line
+// feed at `lf` if one is among them.
+record_view view_of(const char* start, std::size_t avail, const char* lf, std::size_t limit) {
+  if (lf != nullptr) {
+    std::size_t len = static_cast<std::size_t>(lf - start);
+    if (len > 0 && start[len - 1] == '\r') --len;
+    if (len <= limit) return {{start, len}, true, false, lf + 1};
+    return {{start, limit}, false, false};
+  }
+  if (avail > limit) return {{start, limit}, false, false};
+  return {{start, avail}, false, true};
+}
+
+}  // namespace
+
 record_view reader_view(record_reader& r, std::size_t limit) {
   // One byte past the limit shows whether a carriage return at the limit's
   // edge is the start of a CR LF terminator; a second shows the terminator
@@ -39,6 +56,10 @@ record_view reader_view(record_reader& r, std::size_t limit) {
   // again. Stops early at a line feed, so that an interactive answer is
   // taken without waiting for more.
   const std::size_t want = limit + 2;
+  if (r.end - r.pos >= want) [[likely]] {
+    const char* start = r.buffer + r.pos;
+    return view_of(start, want, static_cast<const char*>(std::memchr(start, '\n', want)), limit);
+  }
   std::size_t scanned = 0;
   const char* lf = nullptr;
   for (;;) {
@@ -50,16 +71,7 @@ record_view reader_view(record_reader& r, std::size_t limit) {
     fill(r);
     if (r.end - r.pos == avail) break;
   }
-  const char* start = r.buffer + r.pos;
-  const std::size_t avail = r.end - r.pos;
-  if (lf != nullptr) {
-    std::size_t len = static_cast<std::size_t>(lf - start);
-    if (len > 0 && start[len - 1] == '\r') --len;
-    if (len <= limit) return {{start, len}, true, false, lf + 1};
-    return {{start, limit}, false, false};
-  }
-  if (avail > limit) return {{start, limit}, false, false};
-  return {{start, avail}, false, true};
+  return view_of(r.buffer + r.pos, r.end - r.pos, lf, limit);
 }
 
 void reader_advance(record_reader& r, std::size_t n) {

@@ -91,16 +91,20 @@ void close_table() {
 void write_table(const text_field& name, int nt, float time_step, const sample_array& x,
                  const sample_array& y, const sample_array& z) {
   open_table(trimmed_name(name));
-  for (int k = 1; k <= nt; ++k) {
+  if (nt >= 1) {
+    // Every row is written under the row's format, and nothing can fail
+    // between two rows: the format is set once for all of them.
     io_begin(unit_file, format_table_row, direction::writing);
     if (!unit11.writable)
       io_fatal(context::write_start, io_error::program(own_error::cant_write_file));
-    if (table_filled > table_buffer_size - row_length) flush_table();
-    const float t = static_cast<float>(k - 1) * time_step;
-    render_row(table_buffer + table_filled, t, x[k - 1], y[k - 1], z[k - 1]);
-    // The row is complete in memory before a signal handler may count it.
-    std::atomic_signal_fence(std::memory_order_release);
-    table_filled = table_filled + row_length;
+    for (int k = 1; k <= nt; ++k) {
+      if (table_filled > table_buffer_size - row_length) flush_table();
+      const float t = static_cast<float>(k - 1) * time_step;
+      render_row(table_buffer + table_filled, t, x[k - 1], y[k - 1], z[k - 1]);
+      // The row is complete in memory before a signal handler may count it.
+      std::atomic_signal_fence(std::memory_order_release);
+      table_filled = table_filled + row_length;
+    }
     io_end_formatted();
   }
   close_table();
