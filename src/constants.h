@@ -31,8 +31,14 @@ inline constexpr int text_field_width = 80;
 inline constexpr int time_width = 7;
 inline constexpr int value_width = 10;
 inline constexpr int table_decimals = 3;
-// Four fields, three commas and the newline.
-inline constexpr int row_length = time_width + 3 * (1 + value_width) + 1;
+// Rows end as the platform's text files end their lines.
+#ifdef _WIN32
+inline constexpr char row_end[] = "\r\n";
+#else
+inline constexpr char row_end[] = "\n";
+#endif
+// Four fields, three commas and the line end.
+inline constexpr int row_length = time_width + 3 * (1 + value_width) + sizeof row_end - 1;
 
 inline constexpr int unit_stdin = 5;
 inline constexpr int unit_stdout = 6;

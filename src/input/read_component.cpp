@@ -78,6 +78,7 @@ void check_no_more_records(record_reader& r) {
 int read_component(const text_field& name, sample_array& samples) {
   record_reader r;
   reader_open(r, open_component(trimmed_name(name)), unit_file, buffer);
+  sys::prepare_memory(buffer, sizeof buffer);
 
   for (int k = 0; k < header_lines_before_shown; ++k) skip_record(r);
   const text_field line = read_text_field(r);

@@ -63,6 +63,12 @@ void flush_table() {
     if (r > 0) {
       table_sent = sent + static_cast<int>(r);
       unit11.written += r;
+      if (table_sent == filled) {  // all gone: the buffer is free again
+        table_sent = 0;
+        table_filled = 0;
+        sys::release_signals();
+        return;
+      }
     }
     sys::release_signals();
     if (r == -EAGAIN || r == 0)

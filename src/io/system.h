@@ -84,6 +84,11 @@ void wait_writable(int fd);
 /// The most bytes one write to a pipe delivers whole or not at all.
 std::size_t atomic_write_size();
 
+/// Gives the memory from p to p + n its pages at once, as one request, rather
+/// than one fault at a time as it is first written: the program's store and
+/// buffers, which a full record fills. Harmless where the system cannot.
+void prepare_memory(void* p, std::size_t n);
+
 /// Holds the signals the program handles, so that a handler never sees a
 /// write done but not yet counted; release_signals delivers what came.
 void hold_signals();

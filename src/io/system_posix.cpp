@@ -1,6 +1,7 @@
 // The operating-system seam on POSIX systems.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -126,6 +128,20 @@ void wait_writable(int fd) {
 
 std::size_t atomic_write_size() {
   return PIPE_BUF;
+}
+
+void prepare_memory(void* p, std::size_t n) {
+#ifdef MADV_POPULATE_WRITE
+  // Whole pages only: the first and last may be shared with other data.
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(p) + page - 1) & ~(page - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(page - 1);
+  if (end > begin)
+    (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)p;
+  (void)n;
+#endif
 }
 
 void hold_signals() {

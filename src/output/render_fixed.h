@@ -44,6 +44,38 @@ inline constexpr std::array<column4, 1000> fraction_columns = make_fraction_colu
 /// render_fixed for every value the tables do not cover.
 void render_rare(float value, int width, int decimals, char* out) noexcept;
 
+// Scaled to thousandths (exactly, in double precision) and rounded, a value
+// whose magnitude lies below this shows at most three whole digits: the
+// tables cover it.
+inline constexpr double table_limit = 999999.5;
+
+// The integer nearest to x, ties to even, for 0 <= x < 2^32: added to 2^52,
+// x is rounded so by the addition itself, and the integer is the low bits.
+inline std::uint32_t nearest_integer(double x) {
+  return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(x + 0x1p52));
+}
+
+// A value of n thousandths (n below 10^6) laid out from the tables in a
+// field of `width` columns, at least 7. Negative when a nonzero digit shows,
+// which the caller knows from the value: below -0.5 thousandths. False,
+// with nothing written, when seven columns cannot hold a sign and three
+// digits.
+inline bool lay_out_thousandths(std::uint32_t n, bool negative, int width, char* out) {
+  const std::uint32_t q = n / 1000;
+  const char* whole = whole_columns[q + (negative ? 1000 : 0)].data();
+  const char* fraction = fraction_columns[n - 1000 * q].data();
+  if (width >= 8) {
+    for (int k = 0; k < width - 8; ++k) out[k] = ' ';
+    std::memcpy(out + width - 8, whole, 4);
+    std::memcpy(out + width - 4, fraction, 4);
+    return true;
+  }
+  if (whole[0] != ' ') return false;
+  std::memcpy(out, whole + 1, 3);
+  std::memcpy(out + 3, fraction, 4);
+  return true;
+}
+
 }  // namespace render_detail
 
 /// Writes `value` into exactly `width` characters of `out`, right-aligned with
@@ -57,30 +89,12 @@ inline void render_fixed(float value, int width, int decimals, char* out) noexce
   // The table's three decimals and fewer than 1000 once rounded, by far the
   // most common: two small tables give the digits.
   if (decimals == 3 && width >= 7) {
-    const double signed_scaled = static_cast<double>(value) * 1000.0;  // exact
-    const double scaled = std::fabs(signed_scaled);
-    if (scaled < 999999.5) {  // false for NaN too
-      // Added to 2^52, the scaled value is rounded to an integer, ties to
-      // even, by the addition itself; the integer is the low bits.
-      const auto n = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(scaled + 0x1p52));
-      const std::uint32_t q = n / 1000;
-      // Negative when a nonzero digit shows: at least half a thousandth.
-      const char* whole = whole_columns[q + (signed_scaled < -0.5 ? 1000 : 0)].data();
-      const char* fraction = fraction_columns[n - 1000 * q].data();
-      if (width >= 8) {
-        for (int k = 0; k < width - 8; ++k) out[k] = ' ';
-        std::memcpy(out + width - 8, whole, 4);
-        std::memcpy(out + width - 4, fraction, 4);
-        return;
-      }
-      if (whole[0] == ' ') {  // seven columns hold three digits, or a sign and two
-        std::memcpy(out, whole + 1, 3);
-        std::memcpy(out + 3, fraction, 4);
-        return;
-      }
-    }
+    const double scaled = static_cast<double>(value) * 1000.0;  // exact
+    if (std::fabs(scaled) < table_limit &&                      // false for NaN too
+        lay_out_thousandths(nearest_integer(std::fabs(scaled)), scaled < -0.5, width, out))
+      return;
   }
-  render_detail::render_rare(value, width, decimals, out);
+  render_rare(value, width, decimals, out);
 }
 
 }  // namespace cdmg2csv

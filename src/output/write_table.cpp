@@ -6,7 +6,7 @@
 #include "io/io_fatal.h"
 #include "io/open_file.h"
 #include "io/system.h"
-#include "output/render_fixed.h"
+#include "output/render_row.h"
 
 namespace cdmg2csv {
 namespace {
@@ -51,6 +51,7 @@ void open_table(std::string_view name) {
   unit11.old_size = unit11.regular ? info.size : 0;
   table_filled = 0;
   table_sent = 0;
+  sys::prepare_memory(table_buffer, sizeof table_buffer);
   unit11.fd = fd;
   if (!unit11.regular) sys::never_wait_in_write(fd);
   // The old content goes now, not after the last row: however the run ends,
@@ -60,18 +61,6 @@ void open_table(std::string_view name) {
       io_fatal(context::endfile, io_error::program(own_error::truncation_failed));
     unit11.old_size = 0;
   }
-}
-
-// The 40 characters of one row and its newline, at `out`.
-void render_row(char* out, float t, float x, float y, float z) {
-  render_fixed(t, time_width, table_decimals, out);
-  char* p = out + time_width;
-  for (const float v : {x, y, z}) {
-    *p++ = ',';
-    render_fixed(v, value_width, table_decimals, p);
-    p += value_width;
-  }
-  *p = '\n';
 }
 
 void close_table() {

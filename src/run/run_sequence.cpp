@@ -32,6 +32,8 @@ text_field read_component_name(const char* prompt, int component) {
 }  // namespace
 
 int run_sequence() {
+  // A full record fills the store: its pages at once, not a fault at a time.
+  for (sample_array* samples : {&x, &y, &z}) sys::prepare_memory(*samples, sizeof *samples);
   reader_open(standard_input, sys::stdin_fd, unit_stdin, stdin_buffer);
 
   console_line({"Program for Reading CDMG-TYpe Strong Motion Data"});
