@@ -94,6 +94,11 @@ void prepare_memory(void* p, std::size_t n);
 void hold_signals();
 void release_signals();
 
+/// Called first in every signal handler. Where a handler runs on a thread
+/// of its own (Windows), it waits there until no table write is in progress;
+/// where it interrupts the program (POSIX), signals are held anyway.
+void handler_begins();
+
 using signal_handler = void (*)(int);
 
 /// Whether `sig` was ignored when the program started.

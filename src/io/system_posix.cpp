@@ -154,6 +154,8 @@ void release_signals() {
   ::sigprocmask(SIG_SETMASK, &mask_before_hold, nullptr);
 }
 
+void handler_begins() {}
+
 bool signal_ignored(int sig) {
   struct sigaction current {};
   ::sigaction(sig, nullptr, &current);

@@ -26,6 +26,7 @@ constexpr signal_message messages[] = {
 // sigaction, raise and _exit. The handler ends the run itself, wherever the
 // program waits: in an open, a read, or a write into a full pipe.
 extern "C" void on_signal(int sig) {
+  sys::handler_begins();
   for (const signal_message& m : messages) {
     if (m.signal != sig) continue;
     long long ignored = 0;

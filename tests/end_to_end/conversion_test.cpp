@@ -27,7 +27,7 @@ TEST(Conversion, ExampleRecordMatchesGoldenTable) {
   // The golden table was checked against an independent reading of the
   // three files (fields parsed as decimals, rounded to float, "%.3f").
   EXPECT_SAME_TEXT(read_file(CDMG2CSV_SOURCE_DIR "/tests/data/willow-creek.csv"),
-                   read_file(dir / "willow-creek.csv"));
+                   read_output(dir / "willow-creek.csv"));
 }
 
 // Three component files, the answers and what must come out.
@@ -168,7 +168,7 @@ TEST_P(RecordCase, ConsoleAndTable) {
   const run_result r = run_program(dir.path(), xyz_answers());
   expect_normal_end(r, console(c.shown));
   ASSERT_TRUE(file_exists(dir / "out.csv"));
-  EXPECT_SAME_TEXT(c.table, read_file(dir / "out.csv"));
+  EXPECT_SAME_TEXT(c.table, read_output(dir / "out.csv"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RecordCase, ::testing::ValuesIn(record_cases()),
@@ -188,7 +188,7 @@ TEST(Conversion, CrLfFileReadsLikeLfFile) {
     write_components(dir.path(), component(data, sixth, eol));
     const run_result r = run_program(dir.path(), xyz_answers());
     expect_normal_end(r, console({{sixth, 3}, {sixth, 3}, {sixth, 3}}));
-    results[k] = read_file(dir / "out.csv");
+    results[k] = read_output(dir / "out.csv");
   }
   EXPECT_EQ(16u * 41, results[0].size());
   EXPECT_EQ(row(16, 8, 8, 8), results[0].substr(15 * 41));
@@ -200,7 +200,7 @@ TEST(Conversion, FullStoreEndsAtTime164955) {
   write_components(dir.path(), component(counting_lines(4125, 0.001)));
   const run_result r = run_program(dir.path(), xyz_answers());
   expect_normal_end(r, console({plain(4125), plain(4125), plain(4125)}));
-  const std::string table = read_file(dir / "out.csv");
+  const std::string table = read_output(dir / "out.csv");
   ASSERT_EQ(32992u * 41, table.size());
   EXPECT_EQ("164.955,    32.992,    32.992,    32.992\n", table.substr(table.size() - 41));
 }
@@ -216,11 +216,11 @@ TEST(Conversion, ComponentNameRules) {
   const run_result r = run_program(dir.path(), answers("", "   ", "  lead.txt", "out.csv"));
   expect_normal_end(r, console({plain(2), plain(2), plain(2)}));
   EXPECT_SAME_TEXT(rows(8, [](int k) { return row(k, k, 2.0 * k, 5.0 * k); }),
-                   read_file(dir / "out.csv"));
+                   read_output(dir / "out.csv"));
 }
 
-// Names: trailing blanks dropped and nothing else, leading blanks kept,
-// only 80 columns used, and the last line of the input needs no line feed.
+// Names: trailing blanks dropped, leading blanks kept, only 80 columns used,
+// and the last line of the input needs no line feed.
 TEST(Conversion, OutputNameRules) {
   struct name_case {
     std::string typed;
@@ -229,8 +229,8 @@ TEST(Conversion, OutputNameRules) {
   };
   const std::string eighty = std::string(76, 'n') + ".csv";
   const name_case cases[] = {
-      {"out.csv   ", "out.csv"}, {"  lead.csv", "  lead.csv"}, {"out.csv\t", "out.csv\t"},
-      {eighty, eighty},          {eighty, eighty, ""},         {eighty + "IGNORED", eighty},
+      {"out.csv   ", "out.csv"}, {"  lead.csv", "  lead.csv"}, {eighty, eighty},
+      {eighty, eighty, ""},      {eighty + "IGNORED", eighty},
   };
   for (const name_case& c : cases) {
     SCOPED_TRACE(c.typed + c.end);
@@ -238,7 +238,7 @@ TEST(Conversion, OutputNameRules) {
     write_components(dir.path(), component(counting_lines(2)));
     const run_result r = run_program(dir.path(), "x.txt\ny.txt\nz.txt\n" + c.typed + c.end);
     expect_normal_end(r, console({plain(2), plain(2), plain(2)}));
-    EXPECT_EQ(8u * 41, read_file(dir / c.file).size());
+    EXPECT_EQ(8u * 41, read_output(dir / c.file).size());
   }
 }
 
@@ -261,11 +261,23 @@ TEST(Conversion, OldTableIsReplacedWhole) {
     write_file(dir / "out.csv", std::string(10000, 'O'));
     const run_result r = run_program(dir.path(), xyz_answers());
     expect_normal_end(r, console({plain(c.records), plain(c.records), plain(c.records)}));
-    EXPECT_SAME_TEXT(c.table, read_file(dir / "out.csv"));
+    EXPECT_SAME_TEXT(c.table, read_output(dir / "out.csv"));
   }
 }
 
-TEST(Conversion, EmptyReadOnlyTableWithoutRowsIsFine) {
+#ifndef CDMG2CSV_WINDOWS
+// Only blanks are cut from a name: a tab, which a Windows file name cannot
+// hold, stays part of it.
+TEST(LinuxOnlyConversion, OutputNameKeepsATrailingTab) {
+  scratch_dir dir;
+  write_components(dir.path(), component(counting_lines(2)));
+  const run_result r = run_program(dir.path(), "x.txt\ny.txt\nz.txt\nout.csv\t\n");
+  expect_normal_end(r, console({plain(2), plain(2), plain(2)}));
+  EXPECT_EQ(8u * 41, read_output(dir / "out.csv\t").size());
+}
+
+// A table that can only be read, under file permissions.
+TEST(LinuxOnlyConversion, EmptyReadOnlyTableWithoutRowsIsFine) {
   scratch_dir dir;
   write_components(dir.path(), component({}));
   write_file(dir / "out.csv", "");
@@ -273,6 +285,7 @@ TEST(Conversion, EmptyReadOnlyTableWithoutRowsIsFine) {
   const run_result r = run_program(dir.path(), xyz_answers(), {.unprivileged = true});
   expect_normal_end(r, console({plain(0), plain(0), plain(0)}));
 }
+#endif
 
 }  // namespace
 }  // namespace cdmg2csv::testing

@@ -29,6 +29,11 @@ struct failure_case {
   run_options options = {.unprivileged = true};
   // out.csv after the run. Unset: no out.csv, or the old one unchanged.
   std::optional<std::string> table = {};
+  // Where Windows gives the failure in words of its own.
+  std::optional<std::string> windows_diagnostic = {};
+  // What the case needs is Linux's own: file permissions, devices, limits,
+  // closed standard descriptors.
+  bool linux_only = false;
 };
 
 void PrintTo(const failure_case& c, std::ostream* os) {
@@ -118,7 +123,8 @@ std::vector<failure_case> failure_cases() {
                      "apparent state: unit 11 named x.txt\n"
                      "last format: list io\n"
                      "lately writing sequential formatted external IO\n",
-       .modes = {{"x.txt", 0}}},
+       .modes = {{"x.txt", 0}},
+       .linux_only = true},
       {.name = "directory_as_component",
        .files = {},
        .input = answers("adir", "y.txt", "z.txt", "out.csv"),
@@ -127,7 +133,11 @@ std::vector<failure_case> failure_cases() {
                      "apparent state: unit 11 named adir\n"
                      "last format: list io\n"
                      "lately writing sequential formatted external IO\n",
-       .dirs = {"adir"}},
+       .dirs = {"adir"},
+       .windows_diagnostic = "open: Permission denied\n"
+                             "apparent state: unit 11 named adir\n"
+                             "last format: list io\n"
+                             "lately writing sequential formatted external IO\n"},
       // A NUL byte cannot be part of a file name; the name is not cut there.
       {.name = "nul_byte_in_component_name",
        .files = good_files,
@@ -209,7 +219,8 @@ std::vector<failure_case> failure_cases() {
        .console = " Program for Reading CDMG-TYpe Strong Motion Data\n\n Enter 1st File Name of 3 "
                   "Components\n",
        .diagnostic = stdin_end_diagnostic,
-       .options = {.unprivileged = true, .closed_streams = {0}}},
+       .options = {.unprivileged = true, .closed_streams = {0}},
+       .linux_only = true},
       {.name = "input_ends_before_second_name",
        .files = {},
        .input = "x.txt\n",
@@ -244,7 +255,8 @@ std::vector<failure_case> failure_cases() {
        .input = answers("x.txt", "y.txt", "z.txt", "adir"),
        .console = three_good,
        .diagnostic = table_open_diagnostic("open: Is a directory", "adir"),
-       .dirs = {"adir"}},
+       .dirs = {"adir"},
+       .windows_diagnostic = table_open_diagnostic("open: Permission denied", "adir")},
       // The file "out" must not be written in place of "out\0.csv".
       {.name = "nul_byte_in_output_name",
        .files = good_files_and("out", "OLD"),
@@ -283,20 +295,23 @@ std::vector<failure_case> failure_cases() {
                      row_label +
                      "\n"
                      "lately writing sequential formatted external IO\n",
-       .modes = {{"out.csv", 0444}}},
+       .modes = {{"out.csv", 0444}},
+       .linux_only = true},
       {.name = "read_only_output_cannot_be_emptied",
        .files = {{"x.txt", good}, {"y.txt", good}, {"z.txt", component({})}, {"out.csv", "OLD"}},
        .input = standard_answers,
        .console = console({good_shown, good_shown, {"STATION SIXTH LINE", 0}}),
        .diagnostic = table_open_diagnostic("endfile: truncation failed in endfile", "out.csv"),
-       .modes = {{"out.csv", 0444}}},
+       .modes = {{"out.csv", 0444}},
+       .linux_only = true},
       {.name = "full_disk_at_close",
        .files = good_files,
        .input = answers("x.txt", "y.txt", "z.txt", "/dev/full"),
        .console = three_good,
        .diagnostic = "write: No space left on device\n"
                      "apparent state: unit 11 named /dev/full\n"
-                     "lately writing sequential formatted external IO\n"},
+                     "lately writing sequential formatted external IO\n",
+       .linux_only = true},
       {.name = "full_disk_while_writing_rows",
        .files = {{"x.txt", component(counting_lines(2000))},
                  {"y.txt", good},
@@ -308,7 +323,8 @@ std::vector<failure_case> failure_cases() {
                      "last format: " +
                      row_label +
                      "\n"
-                     "lately writing sequential formatted external IO\n"},
+                     "lately writing sequential formatted external IO\n",
+       .linux_only = true},
       // A limit of 4096 bytes cuts the table inside its 100th row; it keeps
       // the 99 whole rows before it and nothing of the older, longer table.
       {.name = "file_size_limit_while_writing_rows",
@@ -327,10 +343,12 @@ std::vector<failure_case> failure_cases() {
                      "\n"
                      "lately writing sequential formatted external IO\n",
        .options = {.file_size_limit = 4096},
-       .table = counting_table(4125).substr(0, 99 * 41)},
+       .table = counting_table(4125).substr(0, 99 * 41),
+       .linux_only = true},
   };
 }
 
+#ifndef CDMG2CSV_WINDOWS
 // Files whose names start with "core": what a core dump leaves in the
 // working directory.
 std::vector<std::string> core_files(const std::string& dir) {
@@ -341,6 +359,7 @@ std::vector<std::string> core_files(const std::string& dir) {
   }
   return found;
 }
+#endif
 
 class FailureCase : public ::testing::TestWithParam<failure_case> {};
 
@@ -360,24 +379,42 @@ TEST_P(FailureCase, DiagnosticAndAbnormalEnd) {
   options.core_dumps = true;
   const run_result r = run_program(dir.path(), c.input, options);
 
-  EXPECT_EQ(SIGABRT, r.signal) << "exit status " << r.status;
+  EXPECT_TRUE(aborted(r)) << "exit status " << r.status << ", signal " << r.signal;
+#ifdef CDMG2CSV_WINDOWS
+  EXPECT_SAME_TEXT(c.windows_diagnostic.value_or(c.diagnostic), r.err);
+#else
   EXPECT_FALSE(r.core_dumped);
   EXPECT_TRUE(core_files(dir.path()).empty()) << "a core dump was left";
   EXPECT_SAME_TEXT(c.diagnostic, r.err);
+#endif
   EXPECT_SAME_TEXT(c.console, r.out);
   for (const auto& [name, content] : c.files) {
     if (name == "out.csv" && c.table) continue;
     EXPECT_EQ(content, read_file(dir / name)) << name << " was changed";
   }
   if (c.table) {
-    EXPECT_SAME_TEXT(*c.table, read_file(dir / "out.csv"));
+    EXPECT_SAME_TEXT(*c.table, read_output(dir / "out.csv"));
   } else if (c.files.count("out.csv") == 0) {
     EXPECT_FALSE(file_exists(dir / "out.csv")) << "a failed run left a table behind";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, FailureCase, ::testing::ValuesIn(failure_cases()),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+std::vector<failure_case> cases_where(bool linux_only) {
+  std::vector<failure_case> cases;
+  for (const failure_case& c : failure_cases())
+    if (c.linux_only == linux_only) cases.push_back(c);
+  return cases;
+}
+
+std::string case_name(const ::testing::TestParamInfo<failure_case>& info) {
+  return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailureCase, ::testing::ValuesIn(cases_where(false)), case_name);
+#ifndef CDMG2CSV_WINDOWS
+INSTANTIATE_TEST_SUITE_P(LinuxOnlyFailures, FailureCase, ::testing::ValuesIn(cases_where(true)),
+                         case_name);
+#endif
 
 }  // namespace
 }  // namespace cdmg2csv::testing

@@ -30,7 +30,7 @@ live_program writing_fifo(const scratch_dir& dir, int count, run_options options
 // A FIFO nobody reads yet is not a place to drop the rows: the run waits
 // for its reader, which then gets the whole table. A table smaller than the
 // pipe, so that nothing else could hold the run up.
-TEST(PipeTable, FifoWaitsForItsReader) {
+TEST(LinuxOnlyPipeTable, FifoWaitsForItsReader) {
   scratch_dir dir;
   live_program p = writing_fifo(dir, 2);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -43,7 +43,7 @@ TEST(PipeTable, FifoWaitsForItsReader) {
 
 // A reader that goes away in the middle of the table: the rows after it are
 // lost, and the run must say so by how it ends.
-TEST(PipeTable, ReaderLeavingMidTableIsNoSuccess) {
+TEST(LinuxOnlyPipeTable, ReaderLeavingMidTableIsNoSuccess) {
   struct leaving_case {
     const char* name;
     std::vector<int> ignored_signals;
@@ -76,7 +76,7 @@ TEST(PipeTable, ReaderLeavingMidTableIsNoSuccess) {
 }
 
 // The table handed over as /dev/fd/3 by a shell, compressed on the way.
-TEST(PipeTable, ProcessSubstitutionReceivesTheWholeTable) {
+TEST(LinuxOnlyPipeTable, ProcessSubstitutionReceivesTheWholeTable) {
   scratch_dir dir;
   write_components(dir.path(), component(counting_lines(records)));
   write_file(dir / "script",

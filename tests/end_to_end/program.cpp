@@ -35,6 +35,10 @@ void check(bool ok, const char* what) {
   dup2(in, STDIN_FILENO);
   dup2(out, STDOUT_FILENO);
   dup2(err, STDERR_FILENO);
+  if (chdir(dir.c_str()) != 0) _exit(127);
+#ifdef CDMG2CSV_WINDOWS
+  (void)options;  // wine runs as the owner of its prefix, with no limits
+#else
   for (const int fd : options.closed_streams) close(fd);
   for (const int sig : {SIGINT, SIGPIPE}) signal(sig, SIG_DFL);
   for (const int sig : options.ignored_signals) signal(sig, SIG_IGN);
@@ -49,10 +53,10 @@ void check(bool ok, const char* what) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (chdir(dir.c_str()) != 0) _exit(127);
   if (options.unprivileged && geteuid() == 0) {
     if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(127);
   }
+#endif
   execl(CDMG2CSV_BINARY, CDMG2CSV_BINARY, static_cast<char*>(nullptr));
   _exit(127);
 }
@@ -91,8 +95,8 @@ run_result collect(pid_t pid, const std::string& out_path, const std::string& er
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   r.core_dumped = WIFSIGNALED(status) && WCOREDUMP(status);
-  r.out = read_file(out_path);
-  r.err = read_file(err_path);
+  r.out = read_output(out_path);
+  r.err = read_output(err_path);
   r.exited = WIFEXITED(status);
   if (r.exited) r.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
@@ -223,6 +227,32 @@ std::string read_fifo(const std::string& path, int seconds) {
   }
   close(fd);
   return data;
+}
+
+std::string as_unix_lines(const std::string& text) {
+#ifdef CDMG2CSV_WINDOWS
+  std::string lines;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') continue;
+    if (text[k] == '\n' && (k == 0 || text[k - 1] != '\r')) lines += "<LF without CR>";
+    lines += text[k];
+  }
+  return lines;
+#else
+  return text;
+#endif
+}
+
+std::string read_output(const std::string& path) {
+  return as_unix_lines(read_file(path));
+}
+
+bool aborted(const run_result& r) {
+#ifdef CDMG2CSV_WINDOWS
+  return r.exited && r.status == 3;
+#else
+  return r.signal == SIGABRT;
+#endif
 }
 
 void write_file(const std::string& path, const std::string& content) {

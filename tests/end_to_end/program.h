@@ -35,7 +35,8 @@ struct run_result {
   long peak_memory_kib = 0;  // the program's peak resident memory, as last seen
 };
 
-/// How a run is set up beyond its directory and standard input.
+/// How a run is set up beyond its directory and standard input. Under wine
+/// only the directory and standard input apply.
 struct run_options {
   // Run under an account that file permissions apply to, even when the tests
   // run as root. Needed wherever a test relies on a file being unreadable or
@@ -70,6 +71,16 @@ run_result wait_program(live_program& p, int seconds = 30);
 bool still_running(const live_program& p);
 
 std::string read_file(const std::string& path);
+
+/// A file the program wrote, with Windows line ends made Unix ones where the
+/// program is the Windows one: every CR LF becomes LF, and a line feed
+/// without its carriage return is marked, so that no comparison passes.
+std::string read_output(const std::string& path);
+std::string as_unix_lines(const std::string& text);
+
+/// Whether the run ended by abort after a reported failure: killed by
+/// SIGABRT, or on Windows exited with status 3.
+bool aborted(const run_result& r);
 /// Opens the FIFO at `path` as its reader and reads until its writers have
 /// gone, giving up after `seconds` without one.
 std::string read_fifo(const std::string& path, int seconds = 10);

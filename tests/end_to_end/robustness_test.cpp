@@ -15,6 +15,8 @@
 namespace cdmg2csv::testing {
 namespace {
 
+#ifndef CDMG2CSV_WINDOWS
+// FIFOs, memory and a shell's process substitution: Linux only.
 constexpr long huge_bytes = 300L * 1024 * 1024;
 // Far below the size of the input: memory does not grow with a line.
 constexpr long memory_bound_kib = 64 * 1024;
@@ -36,12 +38,12 @@ std::thread feed_fifo(const std::string& path, std::string head, std::string fil
   });
 }
 
-TEST(Robustness, HeaderLineOfHundredsOfMegabytes) {
+TEST(LinuxOnlyRobustness, HeaderLineOfHundredsOfMegabytes) {
   scratch_dir dir;
   std::thread writer = feed_fifo(dir / "x.fifo", "", "HEADER WITHOUT END ");
   const run_result r = run_program(dir.path(), answers("x.fifo", "y.txt", "z.txt", "out.csv"));
   writer.join();
-  EXPECT_EQ(SIGABRT, r.signal);
+  EXPECT_TRUE(aborted(r));
   EXPECT_SAME_TEXT(
       "read start: end of file\n"
       "apparent state: unit 11 named x.fifo\n"
@@ -51,7 +53,7 @@ TEST(Robustness, HeaderLineOfHundredsOfMegabytes) {
   EXPECT_LT(r.peak_memory_kib, memory_bound_kib);
 }
 
-TEST(Robustness, DataLineOfHundredsOfMegabytes) {
+TEST(LinuxOnlyRobustness, DataLineOfHundredsOfMegabytes) {
   scratch_dir dir;
   std::thread writer = feed_fifo(dir / "x.fifo", header_lines(39), "    1.0000");
   for (const char* name : {"y.txt", "z.txt"}) write_file(dir / name, component(counting_lines(2)));
@@ -69,13 +71,13 @@ TEST(Robustness, DataLineOfHundredsOfMegabytes) {
                        "  0.025,     1.000,     6.000,     6.000\n"
                        "  0.030,     1.000,     7.000,     7.000\n"
                        "  0.035,     1.000,     8.000,     8.000\n",
-                   read_file(dir / "out.csv"));
+                   read_output(dir / "out.csv"));
   EXPECT_LT(r.peak_memory_kib, memory_bound_kib);
 }
 
 // Pipes named as /dev/fd/N, the way a shell's process substitution hands
 // them over, here fed by gunzip and cat.
-TEST(Robustness, ComponentsFromProcessSubstitution) {
+TEST(LinuxOnlyRobustness, ComponentsFromProcessSubstitution) {
   scratch_dir dir;
   write_components(dir.path(), component(counting_lines(3)));
   write_file(dir / "script", "printf '%s\\n' x.txt /dev/fd/3 /dev/fd/4 out.csv | '" CDMG2CSV_BINARY
@@ -85,9 +87,11 @@ TEST(Robustness, ComponentsFromProcessSubstitution) {
   write_file(dir / "files", answers("x.txt", "y.txt", "z.txt", "direct.csv"));
   const std::string direct = "cd '" + dir.path() + "' && '" CDMG2CSV_BINARY "' <files >/dev/null";
   ASSERT_EQ(0, std::system(direct.c_str()));
-  EXPECT_EQ(16u * 41, read_file(dir / "out.csv").size());
-  EXPECT_SAME_TEXT(read_file(dir / "direct.csv"), read_file(dir / "out.csv"));
+  EXPECT_EQ(16u * 41, read_output(dir / "out.csv").size());
+  EXPECT_SAME_TEXT(read_output(dir / "direct.csv"), read_output(dir / "out.csv"));
 }
+
+#endif
 
 TEST(Robustness, StrayBytesInFields) {
   struct stray_case {
@@ -107,7 +111,7 @@ TEST(Robustness, StrayBytesInFields) {
     scratch_dir dir;
     write_file(dir / "x.txt", component({c.line}));
     const run_result r = run_program(dir.path(), xyz_answers());
-    EXPECT_EQ(SIGABRT, r.signal);
+    EXPECT_TRUE(aborted(r));
     EXPECT_SAME_TEXT(
         "fmt: read unexpected character\n"
         "apparent state: unit 11 named x.txt\n"

@@ -177,7 +177,7 @@ TEST_P(WaitingState, SignalEndsTheRunAtOnce) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, WaitingState,
+INSTANTIATE_TEST_SUITE_P(LinuxOnlySignals, WaitingState,
                          ::testing::Combine(::testing::ValuesIn(waiting_states()),
                                             ::testing::Values(interrupt, termination)),
                          [](const auto& param_info) {
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, WaitingState,
                          });
 
 // The two signals that mean a fault end the process by their own signal.
-TEST(Signals, FaultSignalsEndByTheirOwnSignal) {
+TEST(LinuxOnlySignals, FaultSignalsEndByTheirOwnSignal) {
   const signal_case cases[] = {{"floating_point", SIGFPE, "Floating Exception\n"},
                                {"abort", SIGABRT, "IOT Trap\n"}};
   for (const signal_case& c : cases) {
@@ -201,7 +201,7 @@ TEST(Signals, FaultSignalsEndByTheirOwnSignal) {
   }
 }
 
-TEST(Signals, InterruptIgnoredAtStartStaysIgnored) {
+TEST(LinuxOnlySignals, InterruptIgnoredAtStartStaysIgnored) {
   scratch_dir dir;
   live_program p = at_output_prompt(dir, {.ignored_signals = {SIGINT}});
   kill(p.pid, SIGINT);
@@ -286,7 +286,7 @@ TEST_P(EndingWhileWriting, TableHoldsNewRowsOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Signals, EndingWhileWriting,
+    LinuxOnlySignals, EndingWhileWriting,
     ::testing::Values(ending_case{"interrupt", SIGINT, "Interrupt\n"},
                       ending_case{"termination", SIGTERM, "Killed\n"},
                       // No message may land in the table that took its place.

@@ -65,6 +65,13 @@ TEST(DiagnosticBlock, OwnErrorTexts) {
             own_error_text(own_error::too_many_data_records));
 }
 
+// How the system reports an end by abort.
+#ifdef _WIN32
+const auto ended_by_abort = ::testing::ExitedWithCode(3);
+#else
+const auto ended_by_abort = ::testing::KilledBySignal(SIGABRT);
+#endif
+
 // The abort is the default one: the handler that says "IOT Trap" must not run.
 TEST(IoFatalDeathTest, WritesBlockAndAborts) {
   EXPECT_EXIT(
@@ -72,7 +79,7 @@ TEST(IoFatalDeathTest, WritesBlockAndAborts) {
         io_begin(unit_stdin, format_text_field, direction::reading);
         io_fatal(context::fmt, io_error::end_of_file());
       },
-      ::testing::KilledBySignal(SIGABRT),
+      ended_by_abort,
       "^fmt: end of file\napparent state: unit 5 \\(unnamed\\)\nlast format: \\(a80\\)\n"
       "lately reading sequential formatted external IO\n$");
 }

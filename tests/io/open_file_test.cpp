@@ -2,21 +2,22 @@
 // exit run: rows already formatted reach the table, torn ones do not.
 #include "io/open_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include "io/system.h"
 
 namespace cdmg2csv {
 namespace {
 
 std::string row(int k) {
   char text[64];
-  std::snprintf(text, sizeof text, "%7.3f,%10.3f,%10.3f,%10.3f\n", (k - 1) * 0.005, 1.0 * k,
-                2.0 * k, 3.0 * k);
+  std::snprintf(text, sizeof text, "%7.3f,%10.3f,%10.3f,%10.3f%s", (k - 1) * 0.005, 1.0 * k,
+                2.0 * k, 3.0 * k, row_end);
   return text;
 }
 
@@ -25,8 +26,10 @@ std::string row(int k) {
 class ClosingTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = ::testing::TempDir() + "open_file_test_XXXXXX";
-    const int fd = mkstemp(path_.data());
+    path_ = ::testing::TempDir() + "open_file_test_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::remove(path_.c_str());
+    const int fd = sys::open(path_, sys::open_mode::create);
     ASSERT_GE(fd, 0);
     unit11 = open_file{};
     unit11.fd = fd;
@@ -40,20 +43,19 @@ class ClosingTable : public ::testing::Test {
   }
 
   void start(const std::string& in_file, const std::string& waiting) {
-    ASSERT_EQ(static_cast<ssize_t>(in_file.size()),
-              write(unit11.fd, in_file.data(), in_file.size()));
-    unit11.written = static_cast<long long>(in_file.size());
+    long long written = 0;
+    ASSERT_EQ(0, sys::write_all(unit11.fd, in_file.data(), in_file.size(), written));
+    unit11.written = written;
     waiting.copy(table_buffer, waiting.size());
     table_filled = static_cast<int>(waiting.size());
     table_sent = 0;
   }
 
   std::string table() const {
-    std::string content;
-    FILE* f = std::fopen(path_.c_str(), "rb");
-    for (int c; (c = std::fgetc(f)) != EOF;) content += static_cast<char>(c);
-    std::fclose(f);
-    return content;
+    std::ifstream in(path_, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
   }
 
   std::string path_;

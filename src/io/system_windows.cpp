@@ -1,0 +1,177 @@
+// The operating-system seam on Windows, through the C runtime.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "io/system.h"
+
+namespace cdmg2csv::sys {
+namespace {
+
+// Taken around each table write and by the interrupt handler, which the C
+// runtime runs on a thread of its own: the handler never sees a write done
+// but not yet counted.
+CRITICAL_SECTION table_writes;
+const bool table_writes_ready = [] {
+  InitializeCriticalSection(&table_writes);
+  return true;
+}();
+
+bool holds_nul(std::string_view name) {
+  return name.find('\0') != std::string_view::npos;
+}
+
+// Kind and size from the C runtime; identity from the file system, as the
+// runtime gives every file the same inode number.
+int info_of(HANDLE handle, const struct _stat64& st, file_info& info) {
+  info.kind = (st.st_mode & _S_IFMT) == _S_IFREG   ? file_kind::regular
+              : (st.st_mode & _S_IFMT) == _S_IFDIR ? file_kind::directory
+                                                   : file_kind::other;
+  info.size = static_cast<long long>(st.st_size);
+  BY_HANDLE_FILE_INFORMATION id;
+  if (handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &id)) {
+    info.device = id.dwVolumeSerialNumber;
+    info.inode = (static_cast<unsigned long long>(id.nFileIndexHigh) << 32) | id.nFileIndexLow;
+  } else {
+    info.device = info.inode = 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void open_standard_streams() {
+  for (int fd = stdin_fd; fd <= stderr_fd; ++fd) {
+    if (_get_osfhandle(fd) != -1) continue;
+    const int null = _open("NUL", _O_RDWR);
+    if (null < 0 || (null != fd && _dup2(null, fd) != 0)) std::abort();
+    if (null != fd) _close(null);
+  }
+}
+
+int look_up(std::string_view name, file_info& info) {
+  if (holds_nul(name)) return -EINVAL;
+  const std::string path(name);
+  struct _stat64 st;
+  if (_stat64(path.c_str(), &st) != 0) return -errno;
+  // Opened for no access at all, only to learn which file it is.
+  const HANDLE handle =
+      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  info_of(handle, st, info);
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  return 0;
+}
+
+int look_up(int fd, file_info& info) {
+  struct _stat64 st;
+  if (_fstat64(fd, &st) != 0) return -errno;
+  return info_of(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), st, info);
+}
+
+int open(std::string_view name, open_mode mode) {
+  if (holds_nul(name)) return -EINVAL;
+  // Byte for byte: text mode would drop carriage returns and end a file at
+  // a Ctrl-Z.
+  int flags = _O_BINARY | _O_NOINHERIT;
+  switch (mode) {
+    case open_mode::read: flags |= _O_RDONLY; break;
+    case open_mode::read_write:
+    case open_mode::write: flags |= _O_RDWR; break;
+    case open_mode::create: flags |= _O_RDWR | _O_CREAT; break;
+  }
+  const int fd = _open(std::string(name).c_str(), flags, _S_IREAD | _S_IWRITE);
+  return fd < 0 ? -errno : fd;
+}
+
+long read(int fd, char* p, std::size_t n) {
+  const int r = _read(fd, p, static_cast<unsigned>(n));
+  return r < 0 ? -errno : r;
+}
+
+long write(int fd, const char* p, std::size_t n) {
+  const int r = _write(fd, p, static_cast<unsigned>(n));
+  return r < 0 ? -errno : r;
+}
+
+int write_all(int fd, const char* p, std::size_t n, long long& written) {
+  std::size_t done = 0;
+  while (done < n) {
+    const long r = write(fd, p + done, n - done);
+    if (r < 0) return static_cast<int>(r);
+    if (r == 0) return -EIO;
+    done += static_cast<std::size_t>(r);
+    written += r;
+  }
+  return 0;
+}
+
+int cut(int fd, long long length) {
+  const errno_t e = _chsize_s(fd, length);
+  return e == 0 ? 0 : -e;
+}
+
+int close(int fd) {
+  return _close(fd) == 0 ? 0 : -errno;
+}
+
+// Writes to pipes and devices wait as the system makes them; an interrupt
+// is taken when the write in progress is done.
+void never_wait_in_write(int) {}
+void wait_writable(int) {}
+
+std::size_t atomic_write_size() {
+  return 64 * 1024;
+}
+
+void prepare_memory(void*, std::size_t) {}
+
+void hold_signals() {
+  EnterCriticalSection(&table_writes);
+}
+
+void release_signals() {
+  LeaveCriticalSection(&table_writes);
+}
+
+void handler_begins() {
+  EnterCriticalSection(&table_writes);
+}
+
+bool signal_ignored(int sig) {
+  const auto previous = std::signal(sig, SIG_IGN);
+  std::signal(sig, previous);
+  return previous == SIG_IGN;
+}
+
+void install_handler(int sig, signal_handler handler) {
+  std::signal(sig, handler);
+}
+
+void report_file_size_limit_as_error() {}
+
+void raise_by_default(int sig) {
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void exit_now(int status) {
+  _exit(status);
+}
+
+void abort_without_core() {
+  // No error dialog, and none of the message the runtime's abort() may
+  // write: the default action of SIGABRT ends the process with status 3.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  std::signal(SIGABRT, SIG_DFL);
+  std::raise(SIGABRT);
+  _exit(3);
+}
+
+}  // namespace cdmg2csv::sys
