@@ -8,8 +8,9 @@
 //   (a) cdmg2csv converting the record, and
 //   (b) io_floor: one static process reading the three components with the
 //       program's buffer size and writing a file of the table's size,
-// and prints both medians and their ratio, the instructions of one conversion
-// (callgrind) and the peak resident memory of each.
+// and prints both medians, the median of the rounds' ratios, the
+// instructions of one conversion (callgrind) and the peak resident memory of
+// each.
 //
 // Usage: cdmg2csv_bench [rounds [keep]]   ("keep" leaves the folder for profiling)
 #include <fcntl.h>
@@ -221,7 +222,7 @@ double median(std::vector<double> v) {
 }
 
 struct mix_result {
-  double conversion_ms, floor_ms;
+  double conversion_ms, floor_ms, ratio;
   double instructions, floor_instructions;
   double memory_mib, floor_memory_mib;
 };
@@ -267,14 +268,29 @@ mix_result measure(const mix& m, int rounds, const std::string& dir) {
     throw std::runtime_error(std::string(m.name) + ": the table differs from the generated values");
   components.clear();
 
-  std::vector<double> conversion_times, floor_times;
+  // Each round times the two back to back, in turn first, so that the
+  // ratio of a round compares runs made under the same load.
+  std::vector<double> conversion_times, floor_times, ratios;
   for (int k = 0; k < rounds; ++k) {
-    conversion_times.push_back(run(conversion, answers, "/dev/null"));
-    floor_times.push_back(run(floor, "/dev/null", "/dev/null"));
+    double c, f;
+    if (k % 2 == 0) {
+      c = run(conversion, answers, "/dev/null");
+      f = run(floor, "/dev/null", "/dev/null");
+    } else {
+      f = run(floor, "/dev/null", "/dev/null");
+      c = run(conversion, answers, "/dev/null");
+    }
+    conversion_times.push_back(c);
+    floor_times.push_back(f);
+    ratios.push_back(c / f);
   }
-  return {median(conversion_times) * 1e3,         median(floor_times) * 1e3,
-          instructions(conversion, answers, dir), instructions(floor, "/dev/null", dir),
-          memory_mib(conversion, answers, dir),   memory_mib(floor, "/dev/null", dir)};
+  return {median(conversion_times) * 1e3,
+          median(floor_times) * 1e3,
+          median(ratios),
+          instructions(conversion, answers, dir),
+          instructions(floor, "/dev/null", dir),
+          memory_mib(conversion, answers, dir),
+          memory_mib(floor, "/dev/null", dir)};
 }
 
 }  // namespace
@@ -290,8 +306,8 @@ int main(int argc, char** argv) try {
   for (const mix& m : mixes) {
     const mix_result r = measure(m, rounds, dir);
     std::printf("%-6s %9.2f ms %7.2f ms %7.2f %12.2f M %12.2f M %8.2f MiB (floor %.2f MiB)\n",
-                m.name, r.conversion_ms, r.floor_ms, r.conversion_ms / r.floor_ms,
-                r.instructions / 1e6, r.floor_instructions / 1e6, r.memory_mib, r.floor_memory_mib);
+                m.name, r.conversion_ms, r.floor_ms, r.ratio, r.instructions / 1e6,
+                r.floor_instructions / 1e6, r.memory_mib, r.floor_memory_mib);
   }
   for (const mix& m : mixes) std::printf("  %-6s %s\n", m.name, m.description);
   if (argc > 2 && std::string(argv[2]) == "keep")
