@@ -48,10 +48,9 @@ bool read_data_record(record_reader& r, float* samples) {
   if (!r.end_of_file) {
     const record_view view = reader_view(r, fields_per_record * field_width);
     // The whole fields in the common forms all at once, the rest one by one.
-    const int whole = static_cast<int>(view.text.size()) / field_width;
-    int j = decode_common_fields(view.text.data(),
-                                 whole < fields_per_record ? whole : fields_per_record, field_width,
-                                 implied_decimals, samples);
+    // The view holds at most the record's eight fields.
+    int j = decode_common_fields(view.text.data(), static_cast<int>(view.text.size()) / field_width,
+                                 field_width, implied_decimals, samples);
     std::size_t at = static_cast<std::size_t>(j * field_width);
     for (; j < fields_per_record; ++j)
       if (!decode_real_field(view, at, field_width, implied_decimals, samples[j])) break;

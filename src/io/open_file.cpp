@@ -50,27 +50,22 @@ volatile std::sig_atomic_t table_sent = 0;
 void flush_table() {
   for (;;) {
     sys::hold_signals();
-    const int sent = table_sent;
-    const int filled = table_filled;
-    if (sent == filled) {
-      table_sent = 0;
-      table_filled = 0;
-      sys::release_signals();
-      return;
-    }
-    const long r = sys::write(unit11.fd, table_buffer + sent,
-                              write_size(static_cast<std::size_t>(filled - sent)));
-    if (r > 0) {
-      table_sent = sent + static_cast<int>(r);
-      unit11.written += r;
-      if (table_sent == filled) {  // all gone: the buffer is free again
-        table_sent = 0;
-        table_filled = 0;
-        sys::release_signals();
-        return;
+    long r = 0;
+    if (table_sent < table_filled) {
+      r = sys::write(unit11.fd, table_buffer + table_sent,
+                     write_size(static_cast<std::size_t>(table_filled - table_sent)));
+      if (r > 0) {
+        table_sent = table_sent + static_cast<int>(r);
+        unit11.written += r;
       }
     }
+    const bool all_gone = table_sent == table_filled;
+    if (all_gone) {  // the buffer is free again
+      table_sent = 0;
+      table_filled = 0;
+    }
     sys::release_signals();
+    if (all_gone) return;
     if (r == -EAGAIN || r == 0)
       sys::wait_writable(unit11.fd);
     else if (r < 0)
