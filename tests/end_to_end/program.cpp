@@ -199,6 +199,12 @@ run_result wait_program(live_program& p, int seconds) {
   return collect(p.pid, p.out_path, p.err_path, seconds);
 }
 
+run_result wait_program_with_input_open(live_program& p, int seconds) {
+  run_result r = collect(p.pid, p.out_path, p.err_path, seconds);
+  close_input(p);
+  return r;
+}
+
 bool still_running(const live_program& p) {
   siginfo_t info{};
   return waitid(P_PID, static_cast<id_t>(p.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&

@@ -67,6 +67,9 @@ bool wait_for_output(const live_program& p, const std::string& text);
 /// Closes standard input and waits for the end, at most `seconds`; a
 /// program still running then is killed and reported as timed out.
 run_result wait_program(live_program& p, int seconds = 30);
+/// The same, with standard input left open until the end: a request to end
+/// the run must end it without the end of its input.
+run_result wait_program_with_input_open(live_program& p, int seconds = 30);
 /// Whether the program is still running.
 bool still_running(const live_program& p);
 

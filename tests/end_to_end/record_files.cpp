@@ -1,5 +1,7 @@
 #include "end_to_end/record_files.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 #include "end_to_end/program.h"
@@ -74,10 +76,10 @@ std::string component_lines(const shown_component& c) {
          "\n";
 }
 
-std::string console(const std::vector<shown_component>& components, bool output_prompt) {
+std::string console(const std::vector<shown_component>& components, bool with_prompt) {
   std::string text = console_start();
   for (const shown_component& c : components) text += component_lines(c);
-  if (output_prompt) text += "\n Enter Output Acceleration File Name (CSV format)\n";
+  if (with_prompt) text += "\n Enter Output Acceleration File Name (CSV format)\n";
   return text;
 }
 
@@ -88,6 +90,14 @@ std::string answers(const std::string& a, const std::string& b, const std::strin
 
 void write_components(const std::string& dir, const std::string& content) {
   for (const char* name : {"/x.txt", "/y.txt", "/z.txt"}) write_file(dir + name, content);
+}
+
+live_program at_output_prompt(const scratch_dir& dir, run_options options) {
+  write_components(dir.path(), component(counting_lines(2)));
+  live_program p = start_program(dir.path(), options);
+  send_input(p, "x.txt\ny.txt\nz.txt\n");
+  EXPECT_TRUE(wait_for_output(p, output_prompt));
+  return p;
 }
 
 std::string xyz_answers() {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "end_to_end/program.h"
+
 namespace cdmg2csv::testing {
 
 /// The first `count` lines of a component header, each ended by `eol`; line
@@ -44,8 +46,8 @@ struct shown_component {
 std::string console_start();
 
 /// The whole console of a run reading `components`, up to the output prompt
-/// if `output_prompt`.
-std::string console(const std::vector<shown_component>& components, bool output_prompt = true);
+/// if `with_prompt`.
+std::string console(const std::vector<shown_component>& components, bool with_prompt = true);
 
 /// The console lines one component shows.
 std::string component_lines(const shown_component& c);
@@ -59,5 +61,12 @@ std::string answers(const std::string& a, const std::string& b, const std::strin
 
 /// The answers naming x.txt, y.txt, z.txt and the table out.csv.
 std::string xyz_answers();
+
+/// What the program shows when it asks for the table's name.
+inline constexpr const char* output_prompt = "Enter Output Acceleration File Name";
+
+/// Starts a run of three small components x.txt, y.txt and z.txt, and waits
+/// until it asks for the table's name.
+live_program at_output_prompt(const scratch_dir& dir, run_options options = {});
 
 }  // namespace cdmg2csv::testing

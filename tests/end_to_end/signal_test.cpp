@@ -1,4 +1,5 @@
-// Signals sent to the running program, as a user or a job control would.
+// Signals in the states only Linux has (FIFOs and full pipes), and the
+// signals of faults.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,17 +19,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-const char* const output_prompt = "Enter Output Acceleration File Name";
 constexpr int full_store = 4125;
-
-// Starts a run of three small components and waits for the output prompt.
-live_program at_output_prompt(const scratch_dir& dir, run_options options = {}) {
-  write_components(dir.path(), component(counting_lines(2)));
-  live_program p = start_program(dir.path(), options);
-  send_input(p, "x.txt\ny.txt\nz.txt\n");
-  EXPECT_TRUE(wait_for_output(p, output_prompt));
-  return p;
-}
 
 struct signal_case {
   const char* name;
@@ -99,13 +90,6 @@ void PrintTo(const signal_case& c, std::ostream* os) {
 
 std::vector<waiting_state> waiting_states() {
   return {
-      {"first_name",
-       [](const scratch_dir& dir) {
-         waiting_run w{start_program(dir.path())};
-         EXPECT_TRUE(wait_for_output(w.program, "Enter 1st File Name"));
-         return w;
-       }},
-      {"output_name", [](const scratch_dir& dir) { return waiting_run{at_output_prompt(dir)}; }},
       {"component_fifo_without_writer",
        [](const scratch_dir& dir) {
          mkfifo((dir / "x.fifo").c_str(), 0666);
@@ -212,91 +196,6 @@ TEST(LinuxOnlySignals, InterruptIgnoredAtStartStaysIgnored) {
   EXPECT_EQ("", r.err);
   EXPECT_EQ(8u * 41, read_file(dir / "out.csv").size());
 }
-
-// A signal that lands while the table is written, over an older, longer
-// table. `message` is null for the signals the program leaves at their
-// default action, which end it wherever it is.
-struct ending_case {
-  const char* name;
-  int signal;
-  const char* message;
-  std::vector<int> closed_streams = {};
-};
-
-void PrintTo(const ending_case& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class EndingWhileWriting : public ::testing::TestWithParam<ending_case> {};
-
-// Wherever the signal lands, the table holds either its old content (the
-// signal came before the open) or new rows only, each the one the full run
-// writes, with nothing old after them. A handled signal leaves whole rows;
-// an unhandled one may leave the last row torn.
-TEST_P(EndingWhileWriting, TableHoldsNewRowsOnly) {
-  const ending_case& c = GetParam();
-  scratch_dir dir;
-  write_components(dir.path(), component(counting_lines(full_store)));
-  const std::string complete = counting_table(full_store);
-  const std::string old(2 * complete.size(), 'O');
-
-  // How long writing the table takes here, so that the signals land
-  // across it.
-  live_program timing = start_program(dir.path());
-  send_input(timing, "x.txt\ny.txt\nz.txt\n");
-  ASSERT_TRUE(wait_for_output(timing, output_prompt));
-  const auto start = std::chrono::steady_clock::now();
-  send_input(timing, "full.csv\n");
-  ASSERT_TRUE(wait_program(timing).exited);
-  const auto writing = std::chrono::steady_clock::now() - start;
-  ASSERT_EQ(complete, read_file(dir / "full.csv"));
-
-  constexpr int runs = 20;
-  int cut_short = 0;
-  for (int k = 0; k < runs; ++k) {
-    SCOPED_TRACE("run " + std::to_string(k));
-    write_file(dir / "out.csv", old);
-    live_program p = start_program(dir.path(), {.closed_streams = c.closed_streams});
-    send_input(p, "x.txt\ny.txt\nz.txt\n");
-    ASSERT_TRUE(wait_for_output(p, output_prompt));
-    send_input(p, "out.csv\n");
-    std::this_thread::sleep_for(writing * k / runs);
-    kill(p.pid, c.signal);
-    const run_result r = wait_program(p);
-    const std::string table = read_file(dir / "out.csv");
-    if (r.exited && r.status == 0) {
-      EXPECT_EQ(complete, table);
-      continue;
-    }
-    if (c.message != nullptr) {
-      EXPECT_TRUE(r.exited && r.status == 1) << "status " << r.status << ", signal " << r.signal;
-      EXPECT_EQ(c.closed_streams.empty() ? c.message : "", r.err);
-    } else {
-      EXPECT_EQ(c.signal, r.signal);
-    }
-    if (table == old) continue;
-    ++cut_short;
-    EXPECT_EQ(std::string::npos, table.find('O')) << "old content after the new rows";
-    EXPECT_TRUE(complete.starts_with(table)) << "not the rows of the full run";
-    if (c.message != nullptr) {
-      EXPECT_EQ(0u, table.size() % 41) << "a torn row";
-    }
-  }
-  RecordProperty("runs_ended_while_writing", cut_short);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    LinuxOnlySignals, EndingWhileWriting,
-    ::testing::Values(ending_case{"interrupt", SIGINT, "Interrupt\n"},
-                      ending_case{"termination", SIGTERM, "Killed\n"},
-                      // No message may land in the table that took its place.
-                      ending_case{
-                          "termination_with_standard_error_closed", SIGTERM, "Killed\n", {2}},
-                      ending_case{"kill", SIGKILL, nullptr}, ending_case{"hangup", SIGHUP, nullptr},
-                      ending_case{"quit", SIGQUIT, nullptr},
-                      ending_case{"broken_pipe", SIGPIPE, nullptr},
-                      ending_case{"user_signal", SIGUSR1, nullptr}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace cdmg2csv::testing
