@@ -143,7 +143,9 @@ namespace {
 
 [[gnu::target("ssse3")]] int decode_common_fields(const char* p, int count, int width, int decimals,
                                                   float* values) noexcept {
-  if (!common_fields_supported()) return 0;
+  // Its table of powers goes to 10^9: more implied decimals take the
+  // general way.
+  if (!common_fields_supported() || decimals > 9) return 0;
   const std::uint32_t field = (std::uint32_t{1} << width) - 1;
   int k = 0;
   while (k < count && decode_common_field(p + k * width, field, decimals, values[k])) ++k;
