@@ -10,31 +10,21 @@
 
 #include "end_to_end/program.h"
 #include "end_to_end/record_files.h"
+#include "end_to_end/signal_cases.h"
 
 namespace cdmg2csv::testing {
 namespace {
 
 constexpr int full_store = 4125;
 
-struct request {
-  const char* name;
-  int signal;
-  const char* message;
-};
-
-const request interrupt{"interrupt", SIGINT, "Interrupt\n"};
-#ifndef CDMG2CSV_WINDOWS
-const request termination{"termination", SIGTERM, "Killed\n"};
-#endif
-
 TEST(Endings, RequestAtEachPromptEndsTheRun) {
-  const request requests[] = {
+  const signal_case requests[] = {
       interrupt,
 #ifndef CDMG2CSV_WINDOWS
       termination,
 #endif
   };
-  for (const request& q : requests) {
+  for (const signal_case& q : requests) {
     for (const bool output : {false, true}) {
       SCOPED_TRACE(std::string(q.name) + (output ? " at the output prompt" : " at the first"));
       scratch_dir dir;

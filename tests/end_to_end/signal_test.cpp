@@ -13,6 +13,7 @@
 
 #include "end_to_end/program.h"
 #include "end_to_end/record_files.h"
+#include "end_to_end/signal_cases.h"
 
 namespace cdmg2csv::testing {
 namespace {
@@ -20,15 +21,6 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr int full_store = 4125;
-
-struct signal_case {
-  const char* name;
-  int signal;
-  const char* message;
-};
-
-const signal_case interrupt{"interrupt", SIGINT, "Interrupt\n"};
-const signal_case termination{"termination", SIGTERM, "Killed\n"};
 
 // Bytes waiting in a pipe, read from its reading end.
 int bytes_in_pipe(int fd) {
@@ -82,10 +74,6 @@ struct waiting_state {
 
 void PrintTo(const waiting_state& s, std::ostream* os) {
   *os << s.name;
-}
-
-void PrintTo(const signal_case& c, std::ostream* os) {
-  *os << c.name;
 }
 
 std::vector<waiting_state> waiting_states() {
