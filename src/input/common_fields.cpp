@@ -107,7 +107,6 @@ namespace {
     // exponent: E e D d, and nothing else, become 'e' with bits 0 and 5 set.
     const std::uint32_t letter = lowest(rest);
     if ((lanes(equal(_mm_or_si128(v, _mm_set1_epi8(0x21)), 'e')) & letter) == 0) return false;
-
     const std::uint32_t after = mantissa & ~(letter | (letter - 1));
     const std::uint32_t sign = lowest(after) & (minuses | lanes(equal(v, '+')));
     exponent = after ^ sign;
