@@ -12,7 +12,7 @@
 // instructions of one conversion (callgrind) and the peak resident memory of
 // each.
 //
-// Usage: cdmg2csv_bench [rounds [keep]]   ("keep" leaves the folder for profiling)
+// Usage: cdmg2csv_bench [rounds [keep]]   ("keep" leaves the records for profiling)
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -304,14 +304,17 @@ int main(int argc, char** argv) try {
   std::printf("%-6s %12s %10s %7s %14s %14s %12s\n", "mix", "conversion", "floor", "ratio",
               "instructions", "(floor)", "peak memory");
   for (const mix& m : mixes) {
-    const mix_result r = measure(m, rounds, dir);
+    // A folder of its own for each mix, so that "keep" leaves all three.
+    const std::string mix_dir = dir + "/" + m.name;
+    std::filesystem::create_directory(mix_dir);
+    const mix_result r = measure(m, rounds, mix_dir);
     std::printf("%-6s %9.2f ms %7.2f ms %7.2f %12.2f M %12.2f M %8.2f MiB (floor %.2f MiB)\n",
                 m.name, r.conversion_ms, r.floor_ms, r.ratio, r.instructions / 1e6,
                 r.floor_instructions / 1e6, r.memory_mib, r.floor_memory_mib);
   }
   for (const mix& m : mixes) std::printf("  %-6s %s\n", m.name, m.description);
   if (argc > 2 && std::string(argv[2]) == "keep")
-    std::printf("last record kept in %s\n", dir.c_str());
+    std::printf("records kept in %s/{fixed,mixed,worn}\n", dir.c_str());
   else
     std::filesystem::remove_all(dir);
   return 0;
