@@ -3,9 +3,9 @@
 // the text with the blanks removed, builds a decimal string and lets strtod
 // round it, then rounds that double to float.
 //
-// Both decoders are checked: at 10 columns a field in the common forms takes
-// the one-pass decoder (where the processor has SSSE3), every other field
-// the general one; at 19 columns every field takes the general one.
+// Both decoders are checked: the general one field by field at 10 and 19
+// columns, and the one that takes a record's fields in the common forms all
+// at once (where the processor has AVX2), on the text as a data record.
 //
 // Input: byte 0 chooses whether the text ends at the end of the file (bit 0)
 // and the implied decimals (bits 1-3); the rest is the record text.
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "input/decode_real_field.h"
+#include "input/record_fields.h"
 
 namespace {
 
@@ -116,6 +117,29 @@ reference_result reference(const std::string& text, bool at_end, std::size_t wid
   return {field_error::none, consumed, negative ? -f : f};
 }
 
+// Every field the record decoder takes has the reference's value.
+void check_record_fields(const std::string& text) {
+  using cdmg2csv::field_width;
+  using cdmg2csv::fields_per_record;
+  char record[cdmg2csv::record_fields_reach + 80] = {};
+  text.copy(record, 80);
+  const int whole = static_cast<int>(std::min<std::size_t>(text.size(), 80)) / field_width;
+  float values[fields_per_record];
+  const unsigned taken = cdmg2csv::decode_record_fields(record, whole, values);
+  for (int j = 0; j < fields_per_record; ++j) {
+    if (((taken >> j) & 1) == 0) continue;
+    const std::string field = text.substr(static_cast<std::size_t>(j * field_width), field_width);
+    const reference_result want = reference(field, false, field_width, cdmg2csv::implied_decimals);
+    if (want.error != field_error::none ||
+        std::bit_cast<std::uint32_t>(values[j]) != std::bit_cast<std::uint32_t>(want.value)) {
+      std::fprintf(stderr, "record field %d \"%s\": value %a; reference error %d value %a\n", j,
+                   field.c_str(), static_cast<double>(values[j]), static_cast<int>(want.error),
+                   static_cast<double>(want.value));
+      std::abort();
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -142,5 +166,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
   }
+  check_record_fields(text);
   return 0;
 }

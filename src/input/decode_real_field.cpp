@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "input/common_fields.h"
 #include "input/decimal_to_float.h"
 #include "input/field_classes.h"
 #include "io/io_fatal.h"
@@ -104,10 +103,6 @@ field_result decode_any_field(const char* p, std::size_t available, bool at_end,
 
 field_result decode_field_at(const char* p, std::size_t available, bool at_end, int width,
                              int decimals) noexcept {
-  float value;
-  if (width <= common_field_width && available >= static_cast<std::size_t>(width) &&
-      decode_common_fields(p, 1, width, decimals, &value) == 1)
-    return {value, static_cast<std::size_t>(width), field_error::none, 0};
   return decode_any_field(p, available, at_end, width, decimals);
 }
 

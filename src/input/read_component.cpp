@@ -1,10 +1,12 @@
 #include "input/read_component.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
-#include "input/common_fields.h"
 #include "input/decode_real_field.h"
 #include "input/read_text_field.h"
+#include "input/record_fields.h"
 #include "input/skip_record.h"
 #include "io/console_line.h"
 #include "io/io_fatal.h"
@@ -15,6 +17,7 @@ namespace cdmg2csv {
 namespace {
 
 char buffer[record_reader::storage_size];
+static_assert(record_reader::padding >= record_fields_reach);
 
 int open_component(std::string_view name) {
   io_name_file(name);
@@ -40,6 +43,14 @@ void close_component() {
   (void)sys::close(fd);
 }
 
+// The fields of the view from `from` on that are taken all at once, at
+// most `count` of them: bit k for the field at from + k * field_width.
+unsigned decode_whole_fields(const record_view& view, std::size_t from, int count,
+                             float (&values)[fields_per_record]) {
+  const auto whole = static_cast<int>((view.text.size() - from) / field_width);
+  return decode_record_fields(view.text.data() + from, std::min(whole, count), values);
+}
+
 // Reads one data record into samples[0..7]. Returns whether it was completed,
 // i.e. its line feed passed; the values of an incomplete one stay stored.
 bool read_data_record(record_reader& r, float* samples) {
@@ -48,12 +59,35 @@ bool read_data_record(record_reader& r, float* samples) {
   if (!r.end_of_file) {
     const record_view view = reader_view(r, fields_per_record * field_width);
     // The whole fields in the common forms all at once, the rest one by one.
-    // The view holds at most the record's eight fields.
-    int j = decode_common_fields(view.text.data(), static_cast<int>(view.text.size()) / field_width,
-                                 field_width, implied_decimals, samples);
-    std::size_t at = static_cast<std::size_t>(j * field_width);
-    for (; j < fields_per_record; ++j)
-      if (!decode_real_field(view, at, field_width, implied_decimals, samples[j])) break;
+    float taken[fields_per_record];
+    std::size_t taken_from = 0;
+    unsigned taken_mask = decode_whole_fields(view, 0, fields_per_record, taken);
+    std::size_t at = 0;
+    int j = 0;
+    if (taken_mask == (1u << fields_per_record) - 1) {
+      std::memcpy(samples, taken, sizeof taken);
+      at = fields_per_record * field_width;
+      j = fields_per_record;
+    }
+    // A field that ends early at a comma puts the rest out of step with the
+    // fields taken at once: they are taken again, once, from there.
+    bool retaken = false;
+    for (; j < fields_per_record; ++j) {
+      std::size_t offset = at - taken_from;
+      if (offset % field_width != 0 && !retaken) {
+        retaken = true;
+        taken_from = at;
+        offset = 0;
+        taken_mask = decode_whole_fields(view, at, fields_per_record - j, taken);
+      }
+      const std::size_t k = offset / field_width;
+      if (offset % field_width == 0 && ((taken_mask >> k) & 1) != 0) {
+        samples[j] = taken[k];
+        at += field_width;
+      } else if (!decode_real_field(view, at, field_width, implied_decimals, samples[j])) {
+        break;
+      }
+    }
     if (j == fields_per_record) {
       reader_advance(r, at);
       completed = reader_skip_line(r, view);

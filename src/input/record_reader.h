@@ -12,8 +12,9 @@ namespace cdmg2csv {
 struct record_reader {
   static constexpr std::size_t buffer_size = read_buffer_size;
   // Room after the data that readers of a record may look into without
-  // regard to what it holds, so that they can read whole vectors.
-  static constexpr std::size_t padding = 32;
+  // regard to what it holds, so that they can read whole vectors: a record's
+  // eight fields at once, from any start.
+  static constexpr std::size_t padding = 96;
   static constexpr std::size_t storage_size = buffer_size + padding;
 
   int fd = -1;

@@ -6,8 +6,8 @@
 #include "constants.h"
 #include "output/render_fixed.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace cdmg2csv {
@@ -19,55 +19,117 @@ constexpr int offsets[4] = {0, time_width + 1, time_width + 2 + value_width,
                             time_width + 3 + 2 * value_width};
 constexpr int widths[4] = {time_width, value_width, value_width, value_width};
 
-#if defined(__SSE2__)
+void render_one_by_one(char* out, const float (&values)[4]) {
+  for (int k = 0; k < 4; ++k) render_fixed(values[k], widths[k], table_decimals, out + offsets[k]);
+  for (int k = 1; k < 4; ++k) out[offsets[k] - 1] = ',';
+  std::memcpy(out + offsets[3] + value_width, row_end, sizeof row_end - 1);
+}
+
+#if defined(__x86_64__)
+
+// The row is laid out from two vectors of four 4-byte columns, one column
+// per field: the whole part with its sign (render_detail::whole_columns) and
+// the point with three decimals (render_detail::fraction_columns). Each row
+// byte is a byte of one of them, or a fixed comma, blank or line end: three
+// 16-byte pieces, the last overlapping the second, each two byte shuffles.
+struct row_piece {
+  std::int8_t whole[16];
+  std::int8_t fraction[16];
+  std::int8_t fixed[16];
+};
+
+constexpr int piece_starts[3] = {0, 16, row_length - 16};
+
+constexpr row_piece make_piece(int start) {
+  row_piece p{};
+  for (int i = 0; i < 16; ++i) {
+    const int at = start + i;
+    p.whole[i] = p.fraction[i] = -128;  // a shuffle index that gives zero
+    int k = 3;
+    while (k > 0 && at < offsets[k]) --k;
+    const int from_end = offsets[k] + widths[k] - at;  // 1 for a field's last column
+    if (from_end <= 0) {
+      // The comma after a field, or the line end after the last.
+      p.fixed[i] = k < 3 ? ',' : row_end[at - offsets[3] - value_width];
+    } else if (from_end <= 4) {
+      p.fraction[i] = static_cast<std::int8_t>(4 * k + 4 - from_end);
+    } else if (from_end <= 8) {
+      p.whole[i] = static_cast<std::int8_t>(4 * k + 8 - from_end);
+    } else {
+      p.fixed[i] = ' ';
+    }
+  }
+  return p;
+}
+
+constexpr row_piece pieces[3] = {make_piece(piece_starts[0]), make_piece(piece_starts[1]),
+                                 make_piece(piece_starts[2])};
+
+static_assert(row_length > 32 && row_length <= 48, "three pieces of 16 bytes cover the row");
+static_assert(time_width == 7 && value_width >= 8,
+              "whole columns cover the value fields; the time field drops their first column");
+
+[[gnu::target("avx2")]] __m128i load(const std::int8_t (&b)[16]) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+}
+
 // The four values scaled, rounded and checked together, as render_fixed
 // does one at a time; false, having written nothing, unless the tables
 // cover all four.
-bool render_together(char* out, const float (&values)[4]) {
+[[gnu::target("avx2")]] bool render_together(char* out, const float (&values)[4]) {
   using namespace render_detail;
-  const __m128 v = _mm_loadu_ps(values);
-  const __m128d thousand = _mm_set1_pd(1000.0);
   // Exact: a float times 1000 needs at most 34 significant bits.
-  const __m128d scaled[2] = {_mm_mul_pd(_mm_cvtps_pd(v), thousand),
-                             _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), thousand)};
-  const __m128d sign_bit = _mm_set1_pd(-0.0);
-  const __m128d magnitude[2] = {_mm_andnot_pd(sign_bit, scaled[0]),
-                                _mm_andnot_pd(sign_bit, scaled[1])};
-  const __m128d limit = _mm_set1_pd(table_limit);
-  if ((_mm_movemask_pd(_mm_cmplt_pd(magnitude[0], limit)) &
-       _mm_movemask_pd(_mm_cmplt_pd(magnitude[1], limit))) != 3)
+  const __m256d scaled =
+      _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(values)), _mm256_set1_pd(1000.0));
+  const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), scaled);
+  if (_mm256_movemask_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(table_limit), _CMP_LT_OQ)) != 15)
     return false;
-  const __m128d minus_half = _mm_set1_pd(-0.5);
-  const int negative = _mm_movemask_pd(_mm_cmplt_pd(scaled[0], minus_half)) |
-                       _mm_movemask_pd(_mm_cmplt_pd(scaled[1], minus_half)) << 2;
-  // Added to 2^52, each is rounded to an integer, ties to even; the
-  // integers are the low halves.
-  const __m128d two52 = _mm_set1_pd(0x1p52);
-  alignas(16) std::uint32_t n[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(n),
-                  _mm_castps_si128(_mm_shuffle_ps(_mm_castpd_ps(_mm_add_pd(magnitude[0], two52)),
-                                                  _mm_castpd_ps(_mm_add_pd(magnitude[1], two52)),
-                                                  _MM_SHUFFLE(2, 0, 2, 0))));
-  // The time first: its field is the one too narrow for a sign and three
-  // digits.
-  if (!lay_out_thousandths(n[0], negative & 1, widths[0], out)) return false;
-  for (int k = 1; k < 4; ++k)
-    lay_out_thousandths(n[k], (negative >> k) & 1, widths[k], out + offsets[k]);
+  // Added to 2^52, each is rounded to an integer n, ties to even: n is the
+  // low half, and the sum less 2^52 is n exactly.
+  const __m256d two52 = _mm256_set1_pd(0x1p52);
+  const __m256d biased = _mm256_add_pd(magnitude, two52);
+  // n / 1000 for n below 10^6: n * 0.001 is within 10^-9 of it, so that the
+  // small addition keeps a whole quotient from falling short.
+  const __m128i whole = _mm256_cvttpd_epi32(_mm256_add_pd(
+      _mm256_mul_pd(_mm256_sub_pd(biased, two52), _mm256_set1_pd(0.001)), _mm256_set1_pd(1e-7)));
+  const __m256i low_halves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+  const __m128i n =
+      _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(biased), low_halves));
+  const __m128i negative = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+      _mm256_castpd_si256(_mm256_cmp_pd(scaled, _mm256_set1_pd(-0.5), _CMP_LT_OQ)), low_halves));
+  const __m128i thousand = _mm_set1_epi32(1000);
+  const __m128i fraction = _mm_sub_epi32(n, _mm_mullo_epi32(whole, thousand));
+  const __m128i whole_at = _mm_add_epi32(whole, _mm_and_si128(negative, thousand));
+
+  const __m128i w =
+      _mm_i32gather_epi32(reinterpret_cast<const int*>(whole_columns.data()), whole_at, 4);
+  // The time's field is the one too narrow for a sign and three digits.
+  if (static_cast<char>(_mm_cvtsi128_si32(w)) != ' ') return false;
+  const __m128i f =
+      _mm_i32gather_epi32(reinterpret_cast<const int*>(fraction_columns.data()), fraction, 4);
+  for (int k = 0; k < 3; ++k) {
+    const row_piece& p = pieces[k];
+    const __m128i piece = _mm_or_si128(
+        _mm_or_si128(_mm_shuffle_epi8(w, load(p.whole)), _mm_shuffle_epi8(f, load(p.fraction))),
+        load(p.fixed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + piece_starts[k]), piece);
+  }
   return true;
 }
+
+// Set before main: the processor's features are read first.
+const bool four_together = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
 #endif
 
 }  // namespace
 
 void render_row(char* out, float t, float x, float y, float z) noexcept {
   const float values[4] = {t, x, y, z};
-#if defined(__SSE2__)
-  if (!render_together(out, values))
+#if defined(__x86_64__)
+  if (four_together && render_together(out, values)) return;
 #endif
-    for (int k = 0; k < 4; ++k)
-      render_fixed(values[k], widths[k], table_decimals, out + offsets[k]);
-  for (int k = 1; k < 4; ++k) out[offsets[k] - 1] = ',';
-  std::memcpy(out + offsets[3] + value_width, row_end, sizeof row_end - 1);
+  render_one_by_one(out, values);
 }
 
 }  // namespace cdmg2csv

@@ -1,0 +1,140 @@
+// The decoder of a record's fields all at once: which fields it takes, and
+// that it gives each the value the general grammar gives.
+#include "input/record_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "input/decode_real_field.h"
+
+namespace cdmg2csv {
+namespace {
+
+// A record's text with the room after it that the decoder reads.
+struct padded_record {
+  char text[record_fields_reach + 80] = {};
+  explicit padded_record(const std::string& record) { record.copy(text, sizeof text); }
+};
+
+constexpr unsigned all_fields = (1u << fields_per_record) - 1;
+
+// Decodes the record and checks every field taken against the general
+// grammar, to the bit. Returns the mask of fields taken.
+unsigned decode_and_check(const std::string& record, int count = fields_per_record) {
+  const padded_record r(record);
+  float values[fields_per_record];
+  const unsigned taken = decode_record_fields(r.text, count, values);
+  for (int j = 0; j < fields_per_record; ++j) {
+    if (((taken >> j) & 1) == 0) continue;
+    const std::string field = record.substr(static_cast<std::size_t>(j * field_width), field_width);
+    SCOPED_TRACE("field \"" + field + "\"");
+    const field_result general = decode_field(field, false, field_width, implied_decimals);
+    EXPECT_EQ(field_error::none, general.error);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(general.value), std::bit_cast<std::uint32_t>(values[j]))
+        << general.value << " " << values[j];
+  }
+  return taken;
+}
+
+#define REQUIRE_SUPPORT() \
+  if (!record_fields_supported()) GTEST_SKIP() << "no AVX2: every field takes the general way"
+
+TEST(RecordFields, TakesTheCommonFormsAndNothingElse) {
+  REQUIRE_SUPPORT();
+  struct form_case {
+    const char* text;
+    bool taken;
+  };
+  const form_case cases[] = {
+      {"   -0.0127", true},  {"     12345", true},  {"-1.234E+02", true},   {" 1.234d-03", true},
+      {" -1.234-03", true},  {"  1.5+2   ", false}, {"-123.4567 ", true},   {"    12345 ", true},
+      {"          ", true},  {"    .5    ", true},  {"  5.      ", true},   {" +1.5     ", true},
+      {"1234567890", true},  {"123456789.", true},  {".123456789", true},   {"   -0.0000", true},
+      {"    1.5E+5", true},  {"     1.5e5", true},  {"    1.5D-5", true},   {"   1.5E+05", true},
+      {"  1 2.5   ", false}, {" -  5     ", false}, {"   1.5E 2 ", false},  {"  1.5E+05 ", false},
+      {"1.5E+123  ", false}, {"1.5E+123 4", false}, {" 1.5E+123 ", false},  {"   1.5E123", false},
+      {"1.5,2.5   ", false}, {"   1.0X   ", false}, {"   1.0\t   ", false}, {"   1.0.5  ", false},
+      {"   1.5E   ", false}, {"   1.5E+  ", false}, {" -        ", false},  {"  E5      ", false},
+      {"   .      ", false}, {"    -.    ", false}, {"  1.5EE5  ", false},  {"  1.5E+-5 ", false},
+      {"  1.5-+5  ", false}, {"   --5    ", false}, {"  5-      ", false},  {"1.5E.5    ", false},
+      {"   1.5E-30", false},  // beyond the exact powers: the general way
+  };
+  for (const form_case& c : cases) {
+    SCOPED_TRACE(c.text);
+    // The field in each place of a record of otherwise plain fields.
+    for (int j = 0; j < fields_per_record; ++j) {
+      std::string record(80, ' ');
+      for (int k = 0; k < fields_per_record; ++k)
+        record.replace(static_cast<std::size_t>(k * field_width), field_width,
+                       k == j ? c.text : "    1.0000");
+      const unsigned expected = c.taken ? all_fields : all_fields & ~(1u << j);
+      EXPECT_EQ(expected, decode_and_check(record)) << "in place " << j;
+    }
+  }
+}
+
+// Random records in the forms of real files: all taken, all as the general
+// grammar gives them.
+TEST(RecordFields, AgreesWithTheGeneralGrammarOnRealForms) {
+  REQUIRE_SUPPORT();
+  std::mt19937 random(20261214);
+  std::uniform_real_distribution<double> exponent(-6, 4);
+  const char* formats[] = {"%10.4f", "%10.0f", "%10.3E", "%9.4f ", "%10.2f", "%10.1e", "%9.4f"};
+  for (int k = 0; k < 50000; ++k) {
+    std::string record;
+    while (record.size() < 80) {
+      const double magnitude = std::pow(10.0, exponent(random));
+      const double v = random() % 2 ? magnitude : -magnitude;
+      const char* format = formats[random() % std::size(formats)];
+      char text[32];
+      std::snprintf(text, sizeof text, format, format[3] == '0' ? v * 1e4 : v);
+      std::string field = text;
+      if (field.size() == 9)
+        field = (random() % 2 ? " " : "") + field + (field.size() == 9 ? " " : "");
+      if (field.size() == 10) record += field;
+    }
+    SCOPED_TRACE(record);
+    ASSERT_EQ(all_fields, decode_and_check(record));
+  }
+}
+
+// Random text from the characters fields are made of: whatever is taken is
+// taken with the general grammar's value.
+TEST(RecordFields, TakesNothingTheGeneralGrammarDecodesOtherwise) {
+  REQUIRE_SUPPORT();
+  std::mt19937 random(7);
+  const std::string alphabet = "     0123456789..--+EeDd,x";
+  unsigned taken_any = 0;
+  for (int k = 0; k < 100000; ++k) {
+    std::string record(80, ' ');
+    for (char& c : record) c = alphabet[random() % alphabet.size()];
+    // Half the fields with leading blanks, so that more are short enough
+    // to be taken now and then.
+    for (int j = 0; j < fields_per_record; ++j)
+      if (random() % 2) {
+        const std::size_t blanks = 1 + random() % 5;
+        record.replace(static_cast<std::size_t>(j * field_width), blanks, blanks, ' ');
+      }
+    SCOPED_TRACE(record);
+    taken_any |= decode_and_check(record);
+    if (HasFailure()) return;
+  }
+  EXPECT_EQ(all_fields, taken_any);
+}
+
+TEST(RecordFields, LooksAtTheFirstCountFieldsOnly) {
+  REQUIRE_SUPPORT();
+  std::string record;
+  for (int j = 0; j < fields_per_record; ++j) record += "    1.0000";
+  EXPECT_EQ(0b111u, decode_and_check(record, 3));
+  EXPECT_EQ(0u, decode_and_check(record, 0));
+}
+
+}  // namespace
+}  // namespace cdmg2csv
