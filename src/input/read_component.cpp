@@ -17,6 +17,7 @@ namespace cdmg2csv {
 namespace {
 
 char buffer[record_reader::storage_size];
+constexpr unsigned all_fields = (1u << fields_per_record) - 1;
 static_assert(record_reader::padding >= record_fields_reach);
 
 int open_component(std::string_view name) {
@@ -51,24 +52,47 @@ unsigned decode_whole_fields(const record_view& view, std::size_t from, int coun
   return decode_record_fields(view.text.data() + from, std::min(whole, count), values);
 }
 
+// Where a record of exactly its fields' columns ends, just past its line
+// end; 0 if it runs on. Looks at two bytes after the fields.
+std::size_t plain_record_end(const char* p) {
+  constexpr std::size_t length = fields_per_record * field_width;
+  if (p[length] == '\n') return length + 1;
+  if (p[length] == '\r' && p[length + 1] == '\n') return length + 2;
+  return 0;
+}
+
 // Reads one data record into samples[0..7]. Returns whether it was completed,
 // i.e. its line feed passed; the values of an incomplete one stay stored.
 bool read_data_record(record_reader& r, float* samples) {
   io_begin(unit_file, format_data_record, direction::reading);
   bool completed = false;
   if (!r.end_of_file) {
+    // The usual record, all at once: eight fields in the common forms, then
+    // its line end, all in the buffer already.
+    constexpr std::size_t plain_bytes = fields_per_record * field_width + 2;
+    float taken[fields_per_record];
+    const bool looked = r.end - r.pos >= plain_bytes;
+    unsigned taken_mask =
+        looked ? decode_record_fields(r.buffer + r.pos, fields_per_record, taken) : 0;
+    std::size_t plain_end = 0;
+    if (taken_mask == all_fields && (plain_end = plain_record_end(r.buffer + r.pos)) != 0) {
+      std::memcpy(samples, taken, sizeof taken);
+      reader_advance(r, plain_end);
+      io_end_formatted();
+      return true;
+    }
     const record_view view = reader_view(r, fields_per_record * field_width);
     // The whole fields in the common forms all at once, the rest one by one.
-    float taken[fields_per_record];
+    // Fields taken from the record's start above stand for those the view
+    // holds whole.
+    const auto whole = static_cast<int>(view.text.size() / field_width);
+    if (looked)
+      taken_mask &= (1u << whole) - 1;
+    else
+      taken_mask = decode_whole_fields(view, 0, fields_per_record, taken);
     std::size_t taken_from = 0;
-    unsigned taken_mask = decode_whole_fields(view, 0, fields_per_record, taken);
     std::size_t at = 0;
     int j = 0;
-    if (taken_mask == (1u << fields_per_record) - 1) {
-      std::memcpy(samples, taken, sizeof taken);
-      at = fields_per_record * field_width;
-      j = fields_per_record;
-    }
     // A field that ends early at a comma puts the rest out of step with the
     // fields taken at once: they are taken again, once, from there.
     bool retaken = false;

@@ -76,7 +76,7 @@ static_assert(time_width == 7 && value_width >= 8,
 // The four values scaled, rounded and checked together, as render_fixed
 // does one at a time; false, having written nothing, unless the tables
 // cover all four.
-[[gnu::target("avx2")]] bool render_together(char* out, const float (&values)[4]) {
+[[gnu::target("avx2")]] inline bool render_together(char* out, const float (&values)[4]) {
   using namespace render_detail;
   // Exact: a float times 1000 needs at most 34 significant bits.
   const __m256d scaled =
@@ -130,6 +130,28 @@ void render_row(char* out, float t, float x, float y, float z) noexcept {
   if (four_together && render_together(out, values)) return;
 #endif
   render_one_by_one(out, values);
+}
+
+#if defined(__x86_64__)
+namespace {
+[[gnu::target("avx2")]] void render_rows_together(char* out, int first, int count, float time_step,
+                                                  const float* x, const float* y,
+                                                  const float* z) noexcept {
+  for (int i = first; i < first + count; ++i, out += row_length) {
+    const float values[4] = {static_cast<float>(i) * time_step, x[i], y[i], z[i]};
+    if (!render_together(out, values)) render_one_by_one(out, values);
+  }
+}
+}  // namespace
+#endif
+
+void render_rows(char* out, int first, int count, float time_step, const float* x, const float* y,
+                 const float* z) noexcept {
+#if defined(__x86_64__)
+  if (four_together) return render_rows_together(out, first, count, time_step, x, y, z);
+#endif
+  for (int i = first; i < first + count; ++i, out += row_length)
+    render_row(out, static_cast<float>(i) * time_step, x[i], y[i], z[i]);
 }
 
 }  // namespace cdmg2csv

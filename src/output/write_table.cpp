@@ -1,5 +1,6 @@
 #include "output/write_table.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
@@ -86,13 +87,16 @@ void write_table(const text_field& name, int nt, float time_step, const sample_a
     io_begin(unit_file, format_table_row, direction::writing);
     if (!unit11.writable)
       io_fatal(context::write_start, io_error::program(own_error::cant_write_file));
-    for (int k = 1; k <= nt; ++k) {
-      if (table_filled > table_buffer_size - row_length) flush_table();
-      const float t = static_cast<float>(k - 1) * time_step;
-      render_row(table_buffer + table_filled, t, x[k - 1], y[k - 1], z[k - 1]);
-      // The row is complete in memory before a signal handler may count it.
+    // Rows are rendered as many at a time as the buffer holds, and counted
+    // once complete in memory: a signal handler writes only counted rows.
+    constexpr int buffer_rows = table_buffer_size / row_length;
+    for (int k = 0; k < nt;) {
+      if (table_filled == table_buffer_size) flush_table();
+      const int count = std::min(nt - k, buffer_rows - table_filled / row_length);
+      render_rows(table_buffer + table_filled, k, count, time_step, x, y, z);
       std::atomic_signal_fence(std::memory_order_release);
-      table_filled = table_filled + row_length;
+      table_filled = table_filled + count * row_length;
+      k += count;
     }
     io_end_formatted();
   }
