@@ -124,17 +124,20 @@ void check_record_fields(const std::string& text) {
   char record[cdmg2csv::record_fields_reach + 80] = {};
   text.copy(record, 80);
   const int whole = static_cast<int>(std::min<std::size_t>(text.size(), 80)) / field_width;
-  float values[fields_per_record];
-  const unsigned taken = cdmg2csv::decode_record_fields(record, whole, values);
+  cdmg2csv::record_fields fields;
+  cdmg2csv::decode_record_fields(record, whole, fields);
   for (int j = 0; j < fields_per_record; ++j) {
-    if (((taken >> j) & 1) == 0) continue;
+    if (((fields.taken >> j) & 1) == 0) continue;
     const std::string field = text.substr(static_cast<std::size_t>(j * field_width), field_width);
     const reference_result want = reference(field, false, field_width, cdmg2csv::implied_decimals);
-    if (want.error != field_error::none ||
-        std::bit_cast<std::uint32_t>(values[j]) != std::bit_cast<std::uint32_t>(want.value)) {
-      std::fprintf(stderr, "record field %d \"%s\": value %a; reference error %d value %a\n", j,
-                   field.c_str(), static_cast<double>(values[j]), static_cast<int>(want.error),
-                   static_cast<double>(want.value));
+    if (want.error != field_error::none || fields.consumed[j] != want.consumed ||
+        std::bit_cast<std::uint32_t>(fields.values[j]) !=
+            std::bit_cast<std::uint32_t>(want.value)) {
+      std::fprintf(stderr,
+                   "record field %d \"%s\": consumed %u value %a; reference error %d consumed %zu "
+                   "value %a\n",
+                   j, field.c_str(), fields.consumed[j], static_cast<double>(fields.values[j]),
+                   static_cast<int>(want.error), want.consumed, static_cast<double>(want.value));
       std::abort();
     }
   }

@@ -36,27 +36,22 @@ T digits_value(const char* p, std::uint32_t digits, T cap) {
   return v;
 }
 
-field_result fault_at(int i) {
-  const auto at = static_cast<std::size_t>(i);
-  return {0, at, field_error::unexpected_character, at + 1};
-}
+}  // namespace
 
-// Any field, one character class at a time: leading blanks, an optional
-// sign, then blanks count for nothing; the mantissa runs up to the first
-// exponent letter or sign, the exponent from there. Finds every fault.
-field_result decode_any_field(const char* p, std::size_t available, bool at_end, int width,
-                              int decimals) {
+field_layout lay_out_field(const char* p, std::size_t available, bool at_end, int width,
+                           int decimals) noexcept {
   const int length =
       available < static_cast<std::size_t>(width) ? static_cast<int>(available) : width;
   const field_classes c = classify_field(p, length);
   // The field: up to a comma, which ends it and is taken with it.
   const int n = c.comma != 0 ? first(c.comma) : length;
-  const std::size_t consumed = static_cast<std::size_t>(c.comma != 0 ? n + 1 : n);
+  field_layout l;
+  l.consumed = static_cast<std::size_t>(c.comma != 0 ? n + 1 : n);
   const std::uint32_t field = below(n);
 
   const std::uint32_t non_blank = field & ~c.blank;
-  const std::uint32_t sign = c.sign & lowest(non_blank);
-  const std::uint32_t body = non_blank & ~sign;
+  l.sign = c.sign & lowest(non_blank);
+  const std::uint32_t body = non_blank & ~l.sign;
   const std::uint32_t markers = body & (c.sign | c.letter);
   const std::uint32_t mantissa = markers != 0 ? body & below(first(markers)) : body;
   const std::uint32_t exponent = body & ~mantissa;
@@ -66,36 +61,52 @@ field_result decode_any_field(const char* p, std::size_t available, bool at_end,
   // anything but digits after its letter and sign.
   std::uint32_t faults = field & ~(c.digit | c.blank | c.point | c.sign | c.letter);
   faults |= points & (points - 1);
-  std::uint32_t exponent_digits = 0;
-  bool exponent_negative = false;
   if (exponent != 0) {
     const std::uint32_t start = lowest(exponent);
     std::uint32_t rest = exponent ^ start;
-    std::uint32_t exponent_sign = start & c.sign;
+    l.exponent_sign = start & c.sign;
     if ((start & c.letter) != 0 && (lowest(rest) & c.sign) != 0) {
-      exponent_sign = lowest(rest);
-      rest ^= exponent_sign;
+      l.exponent_sign = lowest(rest);
+      rest ^= l.exponent_sign;
     }
-    exponent_negative = (exponent_sign & c.minus) != 0;
     faults |= rest & ~c.digit;
-    exponent_digits = rest;
+    l.exponent_digits = rest;
   }
+  const auto fault_at = [&l](int i) {
+    l.error = field_error::unexpected_character;
+    l.consumed = static_cast<std::size_t>(i);
+    l.column = static_cast<std::size_t>(i) + 1;
+    return l;
+  };
   if (faults != 0) return fault_at(first(faults));
-  if (c.comma == 0 && length < width && at_end)
-    return {0, static_cast<std::size_t>(length), field_error::end_of_file,
-            static_cast<std::size_t>(length) + 1};
-  if (exponent != 0 && exponent_digits == 0) return fault_at(static_cast<int>(consumed));
-
-  field_result result{0, consumed, field_error::none, 0};
-  const std::uint32_t digits = mantissa & c.digit;
-  if (digits == 0) return result;  // no mantissa digit: zero
+  if (c.comma == 0 && length < width && at_end) {
+    l.error = field_error::end_of_file;
+    l.column = static_cast<std::size_t>(length) + 1;
+    return l;
+  }
+  if (exponent != 0 && l.exponent_digits == 0) return fault_at(static_cast<int>(l.consumed));
+  l.exponent = exponent != 0;
+  l.digits = mantissa & c.digit;
   // With a point, as many decimals as digits after it; else the implied ones.
-  const int fraction = points != 0 ? std::popcount(digits & ~below(first(points) + 1)) : decimals;
-  const int e = digits_value<int>(p, exponent_digits, exponent_cap);
+  l.fraction = points != 0 ? std::popcount(l.digits & ~below(first(points) + 1)) : decimals;
+  return l;
+}
+
+namespace {
+
+// Any field: its layout, then the value of its digits. Finds every fault.
+field_result decode_any_field(const char* p, std::size_t available, bool at_end, int width,
+                              int decimals) {
+  const field_layout l = lay_out_field(p, available, at_end, width, decimals);
+  if (l.error != field_error::none) return {0, l.consumed, l.error, l.column};
+  field_result result{0, l.consumed, field_error::none, 0};
+  if (l.digits == 0) return result;  // no mantissa digit: zero
+  const int e = digits_value<int>(p, l.exponent_digits, exponent_cap);
+  const bool exponent_negative = (l.exponent_sign != 0) && p[first(l.exponent_sign)] == '-';
   const float magnitude =
-      decimal_to_float(digits_value<std::uint64_t>(p, digits, ~std::uint64_t{0}),
-                       (exponent_negative ? -e : e) - fraction);
-  result.value = (sign & c.minus) != 0 ? -magnitude : magnitude;
+      decimal_to_float(digits_value<std::uint64_t>(p, l.digits, ~std::uint64_t{0}),
+                       (exponent_negative ? -e : e) - l.fraction);
+  result.value = l.sign != 0 && p[first(l.sign)] == '-' ? -magnitude : magnitude;
   return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "input/record_reader.h"
@@ -19,6 +20,25 @@ struct field_result {
   field_error error = field_error::none;
   std::size_t column = 0;  // 1-based column of the fault within the field
 };
+
+/// Where the parts of a numeric field stand, as masks of its columns (bit i
+/// for the character at p[i]): what decode_field decides from the classes
+/// of its characters alone, whatever its digits and signs.
+struct field_layout {
+  std::size_t consumed = 0;  // as in field_result
+  field_error error = field_error::none;
+  std::size_t column = 0;
+  std::uint32_t sign = 0;    // the leading sign
+  std::uint32_t digits = 0;  // the mantissa's digits
+  std::uint32_t exponent_sign = 0;
+  std::uint32_t exponent_digits = 0;
+  bool exponent = false;  // an exponent is there
+  int fraction = 0;       // decimals the digits carry: after the point, or implied
+};
+
+/// The layout of the field decode_field_at decodes (same arguments).
+field_layout lay_out_field(const char* p, std::size_t available, bool at_end, int width,
+                           int decimals) noexcept;
 
 /// Decodes one numeric field at the start of `text`, the rest of the current
 /// record as far as it is known; `text_at_end` says that text stops because

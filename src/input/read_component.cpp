@@ -45,11 +45,11 @@ void close_component() {
 }
 
 // The fields of the view from `from` on that are taken all at once, at
-// most `count` of them: bit k for the field at from + k * field_width.
-unsigned decode_whole_fields(const record_view& view, std::size_t from, int count,
-                             float (&values)[fields_per_record]) {
+// most `count` of them.
+void decode_whole_fields(const record_view& view, std::size_t from, int count,
+                         record_fields& fields) {
   const auto whole = static_cast<int>((view.text.size() - from) / field_width);
-  return decode_record_fields(view.text.data() + from, std::min(whole, count), values);
+  decode_record_fields(view.text.data() + from, std::min(whole, count), fields);
 }
 
 // Where a record of exactly its fields' columns ends, just past its line
@@ -61,53 +61,58 @@ std::size_t plain_record_end(const char* p) {
   return 0;
 }
 
+// Whether the usual record was read at once: eight fields of full width
+// taken together, then its line end, all in the buffer already. `fields`
+// holds what was taken from the record's start, if anything was tried.
+bool read_plain_record(record_reader& r, float* samples, record_fields& fields) {
+  constexpr std::size_t length = fields_per_record * field_width;
+  if (r.end - r.pos < length + 2) return false;
+  const char* p = r.buffer + r.pos;
+  decode_record_fields(p, fields_per_record, fields);
+  if (fields.taken != all_fields) return false;
+  for (const std::uint32_t c : fields.consumed)
+    if (c != field_width) return false;
+  const std::size_t end = plain_record_end(p);
+  if (end == 0) return false;
+  std::memcpy(samples, fields.values, sizeof fields.values);
+  reader_advance(r, end);
+  return true;
+}
+
 // Reads one data record into samples[0..7]. Returns whether it was completed,
 // i.e. its line feed passed; the values of an incomplete one stay stored.
 bool read_data_record(record_reader& r, float* samples) {
   io_begin(unit_file, format_data_record, direction::reading);
   bool completed = false;
-  if (!r.end_of_file) {
-    // The usual record, all at once: eight fields in the common forms, then
-    // its line end, all in the buffer already.
-    constexpr std::size_t plain_bytes = fields_per_record * field_width + 2;
-    float taken[fields_per_record];
-    const bool looked = r.end - r.pos >= plain_bytes;
-    unsigned taken_mask =
-        looked ? decode_record_fields(r.buffer + r.pos, fields_per_record, taken) : 0;
-    std::size_t plain_end = 0;
-    if (taken_mask == all_fields && (plain_end = plain_record_end(r.buffer + r.pos)) != 0) {
-      std::memcpy(samples, taken, sizeof taken);
-      reader_advance(r, plain_end);
-      io_end_formatted();
-      return true;
-    }
+  record_fields fields;
+  const bool tried = !r.end_of_file && r.end - r.pos >= fields_per_record * field_width + 2;
+  if (!r.end_of_file && read_plain_record(r, samples, fields)) {
+    completed = true;
+  } else if (!r.end_of_file) {
     const record_view view = reader_view(r, fields_per_record * field_width);
-    // The whole fields in the common forms all at once, the rest one by one.
-    // Fields taken from the record's start above stand for those the view
-    // holds whole.
+    // Fields taken all at once where they can be, the rest one by one. What
+    // was taken from the record's start holds for the fields the view has
+    // whole; after a field ended early by a comma, the rest are taken again
+    // from where they now start.
     const auto whole = static_cast<int>(view.text.size() / field_width);
-    if (looked)
-      taken_mask &= (1u << whole) - 1;
+    if (tried)
+      fields.taken &= (1u << whole) - 1;
     else
-      taken_mask = decode_whole_fields(view, 0, fields_per_record, taken);
+      decode_whole_fields(view, 0, fields_per_record, fields);
     std::size_t taken_from = 0;
     std::size_t at = 0;
     int j = 0;
-    // A field that ends early at a comma puts the rest out of step with the
-    // fields taken at once: they are taken again, once, from there.
-    bool retaken = false;
     for (; j < fields_per_record; ++j) {
       std::size_t offset = at - taken_from;
-      if (offset % field_width != 0 && !retaken) {
-        retaken = true;
+      if (offset % field_width != 0) {
         taken_from = at;
         offset = 0;
-        taken_mask = decode_whole_fields(view, at, fields_per_record - j, taken);
+        decode_whole_fields(view, at, fields_per_record - j, fields);
       }
       const std::size_t k = offset / field_width;
-      if (offset % field_width == 0 && ((taken_mask >> k) & 1) != 0) {
-        samples[j] = taken[k];
-        at += field_width;
+      if (((fields.taken >> k) & 1) != 0) {
+        samples[j] = fields.values[k];
+        at += fields.consumed[k];
       } else if (!decode_real_field(view, at, field_width, implied_decimals, samples[j])) {
         break;
       }

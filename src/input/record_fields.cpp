@@ -1,7 +1,10 @@
 #include "input/record_fields.h"
 
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
+
+#include "input/decode_real_field.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -11,28 +14,70 @@ namespace cdmg2csv {
 
 #if defined(__x86_64__)
 
-static_assert(field_width == 10 && fields_per_record == 8 && implied_decimals == 4,
+static_assert(field_width == 10 && fields_per_record == 8,
               "the lane layout below is made for this record layout");
 
 namespace {
+
 // Set before main: the processor's features are read first.
 const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-}  // namespace
 
-bool record_fields_supported() noexcept {
-  return avx2;
-}
+// How a field is decoded depends only on the class of each of its
+// characters (blank, digit, point, sign, exponent letter, comma, other):
+// that decides whether it is a number, where its digits and signs stand,
+// how many decimals it has and where it ends. The general decoder works
+// this out character by character. Here it is worked out once for each
+// sequence of classes met, by the general decoder's own rules
+// (lay_out_field), and kept as a recipe: a byte shuffle that gathers the
+// field's digits and signs into fixed places, where a few multiplications
+// read their values. A record's eight fields are then classified, looked
+// up and decoded all at once, two to a register, one in each 16-byte lane.
 
-namespace {
+// The recipe's shuffle puts, in a lane:
+//   bytes 0-9   the mantissa's digits, right-aligned
+//   byte 11     the exponent's sign
+//   bytes 12-13 the exponent's digits, right-aligned
+//   byte 14     the mantissa's sign, when it has digits
+// and zeros elsewhere. From the characters less '0', a sign reads 253 for
+// '-' and 251 for '+'.
+constexpr int exponent_sign_byte = 11;
+constexpr int exponent_digits_end = 14;
+constexpr int mantissa_sign_byte = 14;
+constexpr int minus_value = '-' - '0' + 256;
+constexpr int max_exponent_digits = 2;
 
-// Each field is read into the first ten bytes of a 16-byte lane; a register
-// holds two fields, r in its low lane and r + 4 in its high one. Every step
-// below works on all the bytes of both at once: masks are bytes of all ones
-// or all zeros, and a field's "regions" (from its point on, from its exponent
-// on, ...) are spread over its bytes by shifts within the lane.
+struct recipe {
+  std::int8_t shuffle[16];
+  // The classes of the field's ten characters, exactly (see class_key):
+  // zero where the slot is free.
+  std::uint32_t key[2];
+  // The decimals to divide by, the columns taken (times 256), and whether
+  // the general decoder must take the field instead (refused).
+  std::uint32_t info;
+  std::uint32_t unused;
+};
+static_assert(sizeof(recipe) == 32);
+constexpr std::uint32_t decimals_mask = 0xFF;
+constexpr int consumed_shift = 8;
+constexpr std::uint32_t refused = 0x10000;
 
-// Constants a register wide, read from memory where an instruction uses
-// them: built from one lane's 16 bytes, or from one byte.
+// Open addressing with two places for each key; a record's fields meet a
+// few dozen sequences at most, so that two rarely both fill.
+constexpr int slot_bits = 10;
+constexpr int slots = 1 << slot_bits;
+alignas(64) recipe recipes[slots];
+
+constexpr std::uint32_t multipliers[2][2] = {{0x9E3779B1u, 0x85EBCA77u},
+                                             {0xC2B2AE3Du, 0x27D4EB2Fu}};
+constexpr std::uint32_t key_in_use = 0x80000000u;
+constexpr int max_power = 22;  // the largest power of ten a double holds exactly
+// Where a comma's class bit stands in the two halves of a key: six bits a
+// character, characters 0-3 and 8 in the first, 4-7 and 9 in the second.
+constexpr int comma_in_key[2] = {1 << 5 | 1 << 11 | 1 << 17 | 1 << 23 | 1 << 29,
+                                 1 << 5 | 1 << 11 | 1 << 17 | 1 << 23 | 1 << 27};
+
+// Constants a register wide, built from one lane's 16 bytes (or 16-bit
+// words), or from one byte.
 struct vector_constant {
   alignas(32) std::int8_t b[32] = {};
 };
@@ -57,162 +102,152 @@ constexpr vector_constant words(std::initializer_list<int> lane) {
   }
   return v;
 }
-constexpr vector_constant all(int byte) {
-  vector_constant v;
-  for (std::int8_t& b : v.b) b = static_cast<std::int8_t>(byte);
-  return v;
-}
 
-constexpr vector_constant in_field = lanes({-1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
-constexpr vector_constant first_byte = lanes({-1});
-constexpr vector_constant last_byte = lanes({0, 0, 0, 0, 0, 0, 0, 0, 0, -1});
-constexpr vector_constant first_eight = lanes({-1, -1, -1, -1, -1, -1, -1, -1});
-constexpr vector_constant one_in_field = lanes({1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
-// Where the implied decimals are counted: a byte past the field.
-constexpr vector_constant implied_at_10 = lanes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, implied_decimals});
-constexpr vector_constant last_field_byte = all(9);
-// Digit pairs, then fours, then eight digits and two: ten digits d0..d9
-// become 10^2 * (d0..d7) + (d8 d9).
-constexpr vector_constant pairs = lanes({10, 1, 10, 1, 10, 1, 10, 1, 10, 1});
-constexpr vector_constant fours = words({100, 1, 100, 1, 1, 0, 0, 0});
-constexpr vector_constant eights = words({10000, 1, 1, 0, 0, 0, 1, 0});
+// A character's class, one bit each, from its two halves: the class bits
+// its high half allows and those its low half allows, ANDed.
+constexpr std::int8_t blank_bit = 0x01, digit_bit = 0x02, point_bit = 0x04, sign_bit = 0x08,
+                      letter_bit = 0x10, comma_bit = 0x20;
+constexpr vector_constant high_half_classes =
+    lanes({0, 0, blank_bit | point_bit | sign_bit | comma_bit, digit_bit, letter_bit, 0, letter_bit,
+           0, 0, 0, 0, 0, 0, 0, 0, 0});
+constexpr vector_constant low_half_classes =
+    lanes({blank_bit | digit_bit, digit_bit, digit_bit, digit_bit, digit_bit | letter_bit,
+           digit_bit | letter_bit, digit_bit, digit_bit, digit_bit, digit_bit, 0, sign_bit,
+           comma_bit, sign_bit, point_bit, 0});
+// Ten class bytes of six bits become a key of 60: pairs of 12 bits, then
+// two words of 24 (the first four and the next four characters) and one of
+// 12 (the last two); then packed into two 32-bit numbers: the 24 bits and
+// 12-bit word's low byte, the 24 bits and its high half.
+constexpr vector_constant key_pairs = lanes({1, 64, 1, 64, 1, 64, 1, 64, 1, 64});
+constexpr vector_constant key_fours = words({1, 4096, 1, 4096, 1, 0, 0, 0});
+constexpr vector_constant key_packing =
+    lanes({0, 1, 2, 8, 4, 5, 6, 9, -128, -128, -128, -128, -128, -128, -128, -128});
+// Digit pairs, then fours; the exponent's sign and digits, the mantissa's
+// sign. Per field: d0-d3, d4-d7, d8 d9 + 256 * exponent sign,
+// exponent + 256 * mantissa sign.
+constexpr vector_constant digit_pairs =
+    lanes({10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 0, 1, 10, 1, 1, 0});
+constexpr vector_constant digit_fours = words({100, 1, 100, 1, 1, 256, 1, 256});
 
-// What each field's summary count is made of (see summary()): the decimals
-// below 16, then flags, then 128 for each mantissa digit, then the faults.
-constexpr std::int8_t has_non_blank = 16;
-constexpr std::int8_t exponent_negative = 32;
-constexpr std::int8_t mantissa_negative = 64;
-constexpr int decimals_mask = 15;
-constexpr int digit_weight = 128;
-constexpr int fault_weight = 2048;
-constexpr int fault_shift = 4;  // 128 a faulty byte, shifted to 2048
-
-// Exact powers of ten for one IEEE operation: a field's digits are at most
-// ten, below 2^53, so that M * 10^P and M / 10^-P round correctly.
-constexpr int max_power = 22;
-alignas(32) constexpr double powers_of_ten[max_power + 1] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-[[gnu::target("avx2")]] inline __m256i both(const vector_constant& c) {
+[[gnu::target("avx2")]] inline __m256i vector(const vector_constant& c) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(c.b));
 }
 
-// The byte c in every place.
-template <int c>
-constexpr vector_constant every = all(c);
-template <int c>
-[[gnu::target("avx2")]] inline __m256i bytes() {
-  return both(every<c>);
+// Every 32-bit number of a register the same, and every byte. These are
+// written before main where the compiler cannot see the values, so that
+// instructions take them from memory as operands instead of building each
+// one anew in registers on every call.
+enum class splat : int {
+  low_half,
+  zero_character,
+  in_use,
+  comma_in_key_0,
+  comma_in_key_1,
+  multiplier_00,
+  multiplier_01,
+  multiplier_10,
+  multiplier_11,
+  ten_thousand,
+  low_byte,
+  minus,
+  decimals,
+  power_limit,
+  refused_flag,
+  float_sign,
+  hundred,  // a double
+  count
+};
+struct splat_table {
+  alignas(32) std::uint32_t word[static_cast<int>(splat::count)][8];
+};
+splat_table make_splats() {
+  splat_table t{};
+  const auto fill = [&t](splat s, std::uint32_t v) {
+    for (std::uint32_t& w : t.word[static_cast<int>(s)]) w = v;
+  };
+  fill(splat::low_half, 0x0F0F0F0Fu);
+  fill(splat::zero_character, 0x30303030u);
+  fill(splat::in_use, key_in_use);
+  fill(splat::comma_in_key_0, comma_in_key[0]);
+  fill(splat::comma_in_key_1, comma_in_key[1]);
+  fill(splat::multiplier_00, multipliers[0][0]);
+  fill(splat::multiplier_01, multipliers[0][1]);
+  fill(splat::multiplier_10, multipliers[1][0]);
+  fill(splat::multiplier_11, multipliers[1][1]);
+  fill(splat::ten_thousand, 10000);
+  fill(splat::low_byte, 0xFF);
+  fill(splat::minus, minus_value);
+  fill(splat::decimals, decimals_mask);
+  fill(splat::power_limit, max_power);
+  fill(splat::refused_flag, refused);
+  fill(splat::float_sign, 0x80000000u);
+  for (int i = 0; i < 8; i += 2) {
+    const std::uint64_t hundred = std::bit_cast<std::uint64_t>(100.0);
+    t.word[static_cast<int>(splat::hundred)][i] = static_cast<std::uint32_t>(hundred);
+    t.word[static_cast<int>(splat::hundred)][i + 1] = static_cast<std::uint32_t>(hundred >> 32);
+  }
+  return t;
+}
+splat_table splats = make_splats();
+
+[[gnu::target("avx2")]] inline __m256i set(splat s) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(splats.word[static_cast<int>(s)]));
 }
 
-// a and not b.
-[[gnu::target("avx2")]] inline __m256i but_not(__m256i a, __m256i b) {
-  return _mm256_andnot_si256(b, a);
-}
-template <int c>
-[[gnu::target("avx2")]] inline __m256i is(__m256i v) {
-  return _mm256_cmpeq_epi8(v, bytes<c>());
-}
-// Each byte takes the value of the one before it in its field (the first
-// takes zero), or of the one after it.
-[[gnu::target("avx2")]] inline __m256i from_before(__m256i m) {
-  return _mm256_slli_si256(m, 1);
-}
-[[gnu::target("avx2")]] inline __m256i from_after(__m256i m) {
-  return _mm256_srli_si256(m, 1);
-}
-// Each byte ORed with all before it in its field.
-[[gnu::target("avx2")]] inline __m256i or_from_start(__m256i m) {
-  m = m | _mm256_slli_si256(m, 1);
-  m = m | _mm256_slli_si256(m, 2);
-  m = m | _mm256_slli_si256(m, 4);
-  return m | _mm256_slli_si256(m, 8);
+// Fields r and r + 4, one in each lane.
+[[gnu::target("avx2")]] inline __m256i load_pair(const char* p, int r) {
+  return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + field_width * (r + 4)),
+                             reinterpret_cast<const __m128i*>(p + field_width * r));
 }
 
-// A field's summary: a count of bytes and flags in one number, summed over
-// its bytes. The decimals to divide by come first, below 16; then whether a
-// non-blank is there, whether the exponent and the mantissa are negative;
-// then 128 for each mantissa digit; then 2048 for each fault.
-[[gnu::target("avx2")]] inline __m256i summary(__m256i weights, __m256i fault) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i sums = _mm256_add_epi64(
-      _mm256_sad_epu8(weights, zero),
-      _mm256_slli_epi64(_mm256_sad_epu8(fault & bytes<0x80>(), zero), fault_shift));
-  // The two halves of each lane added, in the lane's third 32-bit number.
-  return _mm256_add_epi64(sums, _mm256_slli_si256(sums, 8));
+// The exact key of each field's ten classes, as two 32-bit numbers at the
+// start of its lane.
+[[gnu::target("avx2")]] inline __m256i pair_keys(__m256i v) {
+  const __m256i low_half = set(splat::low_half);
+  const __m256i classes =
+      _mm256_shuffle_epi8(vector(high_half_classes), _mm256_srli_epi16(v, 4) & low_half) &
+      _mm256_shuffle_epi8(vector(low_half_classes), v & low_half);
+  const __m256i fours =
+      _mm256_madd_epi16(_mm256_maddubs_epi16(classes, vector(key_pairs)), vector(key_fours));
+  return _mm256_shuffle_epi8(fours, vector(key_packing));
 }
 
-// Two fields, r in the low lane and r + 4 in the high one. Per field, four
-// 32-bit numbers: the mantissa's digits as 100 * hi + lo (digits placed
-// by column, so that a field with fewer columns after them counts fewer
-// decimals), the summary, and the exponent's digits.
-[[gnu::target("avx2")]] inline __m256i decode_pair(const char* low, const char* high) {
-  // Bytes past the field read as blanks.
-  const __m256i v = _mm256_blendv_epi8(bytes<' '>(),
-                                       _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high),
-                                                           reinterpret_cast<const __m128i*>(low)),
-                                       both(in_field));
+// Per field: d0-d3, d4-d7, d8 d9 + 256 * exponent sign, exponent + 256 *
+// mantissa sign, as the recipes at the byte offsets `at` lay them out.
+[[gnu::target("avx2")]] inline __m256i pair_digits(__m256i v, const char* low_recipe,
+                                                   const char* high_recipe) {
+  const __m256i shuffle = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high_recipe),
+                                              reinterpret_cast<const __m128i*>(low_recipe));
+  const __m256i values =
+      _mm256_shuffle_epi8(_mm256_sub_epi8(v, set(splat::zero_character)), shuffle);
+  return _mm256_madd_epi16(_mm256_maddubs_epi16(values, vector(digit_pairs)), vector(digit_fours));
+}
 
-  const __m256i value = _mm256_sub_epi8(v, bytes<'0'>());
-  const __m256i digit = _mm256_cmpeq_epi8(_mm256_min_epu8(value, bytes<9>()), value);
-  const __m256i blank = is<' '>(v);
-  const __m256i point = is<'.'>(v);
-  const __m256i minus = is<'-'>(v);
-  const __m256i sign = minus | is<'+'>(v);
-  // E e D d, and nothing else, become 'e' with bits 0 and 5 set.
-  const __m256i letter = is<'e'>(v | bytes<0x21>());
+// Four numbers a field, two fields a register (r and r + 4), to eight fields
+// a register, one number each.
+struct by_field {
+  __m256i n[4];
+};
+[[gnu::target("avx2")]] inline by_field transpose(const __m256i (&pair)[4]) {
+  const __m256i a = _mm256_unpacklo_epi32(pair[0], pair[1]);
+  const __m256i b = _mm256_unpacklo_epi32(pair[2], pair[3]);
+  const __m256i c = _mm256_unpackhi_epi32(pair[0], pair[1]);
+  const __m256i d = _mm256_unpackhi_epi32(pair[2], pair[3]);
+  return {{_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b), _mm256_unpacklo_epi64(c, d),
+           _mm256_unpackhi_epi64(c, d)}};
+}
 
-  const __m256i after_blank = from_before(blank) | both(first_byte);
-  const __m256i first = but_not(after_blank, blank);  // the first non-blank
-  const __m256i leading_sign = first & sign;
-  const __m256i after_letter = from_before(letter);
-  // An exponent starts at a letter, or at a sign that neither leads the
-  // field nor follows a letter.
-  const __m256i exponent_start = letter | but_not(sign, first | after_letter);
-  const __m256i trailing_start = but_not(blank, after_blank);
+[[gnu::target("avx2")]] inline __m256i slot_of(__m256i key0, __m256i key1, splat m0, splat m1) {
+  return _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(key0, set(m0)), _mm256_mullo_epi32(key1, set(m1))),
+      32 - slot_bits);
+}
 
-  // Three regions at once, a bit of each byte for each: from the point on
-  // (the top bit), from the exponent on, from the first blank after a
-  // non-blank on.
-  const __m256i regions = or_from_start((point & bytes<0x80>()) | (exponent_start & bytes<0x40>()) |
-                                        (trailing_start & bytes<0x20>()));
-  const __m256i from_point = _mm256_cmpgt_epi8(_mm256_setzero_si256(), regions);
-  const __m256i exponent = is<0x40>(regions & bytes<0x40>()) & both(in_field);
-  const __m256i trailing = is<0x20>(regions & bytes<0x20>());
-
-  // Faults, and forms left to the general decoder, in a byte's top bit.
-  const __m256i exponent_first = but_not(exponent, from_before(exponent));
-  const __m256i exponent_digit = exponent & digit;
-  __m256i fault = ~(digit | point | blank | leading_sign | exponent);
-  fault |= but_not(trailing, blank);      // a blank inside
-  fault |= point & from_before(regions);  // a second point
-  // The exponent: its start, a sign after its letter, then digits that end
-  // the field, one or two.
-  fault |= but_not(exponent, digit | exponent_first | (sign & after_letter));
-  fault |= but_not(exponent, digit) & both(last_byte);
-  fault |= exponent_digit & both(first_eight);
-
-  // The digits' values, the mantissa's with the point's gap closed.
-  const __m256i mantissa_digit = but_not(digit, exponent);
-  __m256i mantissa_values = value & mantissa_digit;
-  mantissa_values = _mm256_blendv_epi8(mantissa_values, from_after(mantissa_values), regions);
-  const __m256i exponent_values = value & exponent_digit;
-  const __m256i fours_of_digits = _mm256_packs_epi32(
-      _mm256_madd_epi16(_mm256_maddubs_epi16(mantissa_values, both(pairs)), both(fours)),
-      _mm256_madd_epi16(_mm256_maddubs_epi16(exponent_values, both(pairs)), both(fours)));
-  const __m256i numbers = _mm256_madd_epi16(fours_of_digits, both(eights));
-
-  // Decimals: with a point, the columns from it on (the gap closed, they
-  // hold the digits after it and a zero); without, the implied ones and
-  // the columns after the mantissa.
-  const __m256i point_present = _mm256_shuffle_epi8(from_point, both(last_field_byte));
-  const __m256i counted = _mm256_blendv_epi8(exponent | trailing, from_point, point_present);
-  const __m256i weights =
-      (counted & both(one_in_field)) | but_not(both(implied_at_10), point_present) |
-      (first & bytes<has_non_blank>()) | (minus & exponent & bytes<exponent_negative>()) |
-      (minus & first & bytes<mantissa_negative>()) | (mantissa_digit & bytes<digit_weight>());
-  return _mm256_blend_epi32(numbers, summary(weights, fault), 0x44);
+// One 32-bit member of the recipes at `slot`, for each field.
+[[gnu::target("avx2")]] inline __m256i gather(__m256i slot, const std::uint32_t& member) {
+  static_assert(sizeof(recipe) == 32);
+  return _mm256_i32gather_epi32(reinterpret_cast<const int*>(&member), _mm256_slli_epi32(slot, 3),
+                                4);
 }
 
 // Fields 0 to 3 for h = 0, 4 to 7 for h = 1.
@@ -220,56 +255,167 @@ template <int c>
   return h == 0 ? _mm256_castsi256_si128(x) : _mm256_extracti128_si256(x, 1);
 }
 
-[[gnu::target("avx2")]] inline __m256i set(int n) {
-  return _mm256_set1_epi32(n);
+// Exact powers of ten for one IEEE operation: a field's digits are at most
+// ten, below 2^53, so that M * 10^P and M / 10^-P round correctly.
+alignas(32) constexpr double powers_of_ten[max_power + 1] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The recipe of the field at p, by the general decoder's rules.
+recipe make_recipe(const char* p, std::uint32_t key0, std::uint32_t key1) {
+  recipe r{};
+  for (std::int8_t& b : r.shuffle) b = -128;  // a shuffle index that gives zero
+  r.key[0] = key0;
+  r.key[1] = key1;
+  const field_layout l = lay_out_field(p, field_width, false, field_width, implied_decimals);
+  r.info = static_cast<std::uint32_t>(l.consumed) << consumed_shift;
+  if (l.error != field_error::none || __builtin_popcount(l.exponent_digits) > max_exponent_digits) {
+    r.info |= refused;
+    return r;
+  }
+  const auto place = [&r](std::uint32_t columns, int end) {
+    for (int i = field_width - 1; i >= 0; --i)
+      if ((columns >> i) & 1) r.shuffle[--end] = static_cast<std::int8_t>(i);
+  };
+  place(l.digits, field_width);
+  place(l.exponent_digits, exponent_digits_end);
+  place(l.exponent_sign, exponent_sign_byte + 1);
+  // A field without mantissa digits is zero, whatever its sign.
+  if (l.digits != 0) place(l.sign, mantissa_sign_byte + 1);
+  r.info |= static_cast<std::uint32_t>(l.fraction);
+  return r;
 }
 
-}  // namespace
+// The keys and their two slots, field by field, kept when some are missing;
+// and the fields up to the first whose columns hold a comma (a bit each).
+// A comma may end its field early, and then the fields after it are not
+// where their columns are: their recipes would be of no use.
+struct lookup {
+  unsigned in_step;
+  alignas(32) std::uint32_t key[2][fields_per_record];
+  alignas(32) std::uint32_t slot[2][fields_per_record];
+};
 
-[[gnu::target("avx2")]] unsigned decode_record_fields(const char* p, int count,
-                                                      float (&values)[fields_per_record]) noexcept {
-  if (!record_fields_supported()) return 0;
-  __m256i pair[4];
+// Puts the recipe of every field in `missing` (a bit each) in one of its
+// two slots: a free one if there is one. Returns whether it added any.
+bool add_recipes(const char* p, unsigned missing, const lookup& l) {
+  bool added = false;
+  for (int j = 0; j < fields_per_record; ++j) {
+    const char* field = p + field_width * j;
+    if (((missing >> j) & 1) != 0) {
+      recipe& first = recipes[l.slot[0][j]];
+      recipe& second = recipes[l.slot[1][j]];
+      const auto holds = [&](const recipe& r) {
+        return r.key[0] == l.key[0][j] && r.key[1] == l.key[1][j];
+      };
+      // Another field of the record may have put it there already.
+      if (!holds(first) && !holds(second)) {
+        recipe& place = first.key[1] == 0 || second.key[1] != 0 ? first : second;
+        place = make_recipe(field, l.key[0][j], l.key[1][j]);
+        added = true;
+      }
+    }
+  }
+  return added;
+}
+
+// Decodes the fields whose sequences of classes have recipes, and returns
+// which did (a bit each); the keys of the others are left in `missed`.
+[[gnu::target("avx2")]] unsigned decode_with_recipes(const char* p, record_fields& out,
+                                                     lookup& missed) {
+  __m256i keys[4];
 #pragma GCC unroll 4
-  for (int r = 0; r < 4; ++r) pair[r] = decode_pair(p + field_width * r, p + field_width * (r + 4));
-  // From four numbers a field, two fields a register, to eight fields a
-  // register, one number each.
-  const __m256i a = _mm256_unpacklo_epi32(pair[0], pair[1]);
-  const __m256i b = _mm256_unpacklo_epi32(pair[2], pair[3]);
-  const __m256i c = _mm256_unpackhi_epi32(pair[0], pair[1]);
-  const __m256i d = _mm256_unpackhi_epi32(pair[2], pair[3]);
-  const __m256i hi = _mm256_unpacklo_epi64(a, b);
-  const __m256i lo = _mm256_unpackhi_epi64(a, b);
-  const __m256i sums = _mm256_unpacklo_epi64(c, d);
-  const __m256i exponent = _mm256_unpackhi_epi64(c, d);
+  for (int r = 0; r < 4; ++r) keys[r] = pair_keys(load_pair(p, r));
+  const __m256i a = _mm256_unpacklo_epi32(keys[0], keys[1]);
+  const __m256i b = _mm256_unpacklo_epi32(keys[2], keys[3]);
+  const __m256i key0 = _mm256_unpacklo_epi64(a, b);
+  const __m256i key1 = _mm256_unpackhi_epi64(a, b) | set(splat::in_use);
 
-  const __m256i negative_exponent =
-      _mm256_cmpeq_epi32(sums & set(exponent_negative), set(exponent_negative));
-  const __m256i power = _mm256_sub_epi32(
-      _mm256_sub_epi32(exponent ^ negative_exponent, negative_exponent), sums & set(decimals_mask));
+  // Each key in one of its two slots, or missing.
+  const __m256i slot0 = slot_of(key0, key1, splat::multiplier_00, splat::multiplier_01);
+  const __m256i slot1 = slot_of(key0, key1, splat::multiplier_10, splat::multiplier_11);
+  const __m256i in0 = _mm256_cmpeq_epi32(gather(slot0, recipes[0].key[0]), key0) &
+                      _mm256_cmpeq_epi32(gather(slot0, recipes[0].key[1]), key1);
+  const __m256i in1 = _mm256_cmpeq_epi32(gather(slot1, recipes[0].key[0]), key0) &
+                      _mm256_cmpeq_epi32(gather(slot1, recipes[0].key[1]), key1);
+  const unsigned found = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(in0 | in1)));
+  const unsigned commas = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(
+      _mm256_cmpgt_epi32((key0 & set(splat::comma_in_key_0)) | (key1 & set(splat::comma_in_key_1)),
+                         _mm256_setzero_si256()))));
+  missed.in_step = commas == 0 ? 0xFF : (commas & (0u - commas)) * 2 - 1;
+  if ((found & missed.in_step) != missed.in_step) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(missed.key[0]), key0);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(missed.key[1]), key1);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(missed.slot[0]), slot0);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(missed.slot[1]), slot1);
+  }
+  // A missing key's field is decoded by some other recipe, and not taken.
+  const __m256i slot = _mm256_blendv_epi8(slot1, slot0, in0);
+
+  alignas(32) std::int32_t offset[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(offset), _mm256_slli_epi32(slot, 5));
+  const char* const base = reinterpret_cast<const char*>(recipes);
+  __m256i digits[4];
+#pragma GCC unroll 4
+  for (int r = 0; r < 4; ++r)
+    digits[r] = pair_digits(load_pair(p, r), base + offset[r], base + offset[r + 4]);
+  const by_field f = transpose(digits);
+
+  const __m256i hi = _mm256_add_epi32(_mm256_mullo_epi32(f.n[0], set(splat::ten_thousand)), f.n[1]);
+  const __m256i lo = f.n[2] & set(splat::low_byte);
+  const __m256i exponent = f.n[3] & set(splat::low_byte);
+  const __m256i exponent_negative =
+      _mm256_cmpeq_epi32(_mm256_srli_epi32(f.n[2], 8), set(splat::minus));
+  const __m256i mantissa_negative =
+      _mm256_cmpeq_epi32(_mm256_srli_epi32(f.n[3], 8), set(splat::minus));
+  const __m256i info = gather(slot, recipes[0].info);
+  const __m256i power =
+      _mm256_sub_epi32(_mm256_sub_epi32(exponent ^ exponent_negative, exponent_negative),
+                       info & set(splat::decimals));
   const __m256i size = _mm256_abs_epi32(power);
-  const __m256i refused = _mm256_cmpgt_epi32(sums, set(fault_weight - 1)) |
-                          _mm256_cmpgt_epi32(size, set(max_power)) |
-                          (_mm256_cmpgt_epi32(set(digit_weight), sums) &
-                           _mm256_cmpeq_epi32(sums & set(has_non_blank), set(has_non_blank)));
-  const __m256i index = _mm256_min_epu32(size, set(max_power));
+  const __m256i not_taken =
+      _mm256_cmpgt_epi32(size, set(splat::power_limit)) |
+      _mm256_cmpeq_epi32(info & set(splat::refused_flag), set(splat::refused_flag));
+  const __m256i index = _mm256_min_epu32(size, set(splat::power_limit));
 
   __m128 half[2];
   for (int h = 0; h < 2; ++h) {
-    const __m256d digits =
-        _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(half_of(hi, h)), _mm256_set1_pd(100)),
-                      _mm256_cvtepi32_pd(half_of(lo, h)));
+    const __m256d digits_value = _mm256_add_pd(
+        _mm256_mul_pd(_mm256_cvtepi32_pd(half_of(hi, h)), _mm256_castsi256_pd(set(splat::hundred))),
+        _mm256_cvtepi32_pd(half_of(lo, h)));
     const __m256d scale = _mm256_i32gather_pd(powers_of_ten, half_of(index, h), 8);
     const __m256d v =
-        _mm256_blendv_pd(_mm256_mul_pd(digits, scale), _mm256_div_pd(digits, scale),
+        _mm256_blendv_pd(_mm256_mul_pd(digits_value, scale), _mm256_div_pd(digits_value, scale),
                          _mm256_castsi256_pd(_mm256_cvtepi32_epi64(half_of(power, h))));
     half[h] = _mm256_cvtpd_ps(v);
   }
   const __m256 magnitudes = _mm256_set_m128(half[1], half[0]);
-  const __m256i sign_bits = _mm256_slli_epi32(sums & set(mantissa_negative), 25);
-  _mm256_storeu_ps(values, _mm256_xor_ps(magnitudes, _mm256_castsi256_ps(sign_bits)));
+  const __m256i sign_bits = mantissa_negative & set(splat::float_sign);
+  _mm256_storeu_ps(out.values, _mm256_xor_ps(magnitudes, _mm256_castsi256_ps(sign_bits)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.consumed),
+                      _mm256_srli_epi32(info, consumed_shift) & set(splat::low_byte));
+  out.taken = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(not_taken))) & found;
+  return found;
+}
+
+}  // namespace
+
+bool record_fields_supported() noexcept {
+  return avx2;
+}
+
+void decode_record_fields(const char* p, int count, record_fields& out) noexcept {
+  out.taken = 0;
+  if (!avx2 || count <= 0) return;
+  // Sequences of classes met for the first time get their recipes, and the
+  // record is decoded again. A field still without one (two of the
+  // record's fields pushed each other out) goes to the general decoder.
+  lookup missed;
   const unsigned wanted = (1u << count) - 1;
-  return ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(refused))) & wanted;
+  const unsigned found = decode_with_recipes(p, out, missed);
+  const unsigned missing = ~found & wanted & missed.in_step;
+  if (missing != 0 && add_recipes(p, missing, missed)) decode_with_recipes(p, out, missed);
+  out.taken &= wanted;
 }
 
 #else
@@ -278,8 +424,8 @@ bool record_fields_supported() noexcept {
   return false;
 }
 
-unsigned decode_record_fields(const char*, int, float (&)[fields_per_record]) noexcept {
-  return 0;
+void decode_record_fields(const char*, int, record_fields& out) noexcept {
+  out.taken = 0;
 }
 
 #endif

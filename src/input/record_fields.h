@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "constants.h"
 
@@ -15,19 +16,22 @@ bool record_fields_supported() noexcept;
 /// hold: buffers it reads from keep this much room after their data.
 inline constexpr std::size_t record_fields_reach = 96;
 
+/// A data record's fields as decode_record_fields takes them.
+struct record_fields {
+  float values[fields_per_record];
+  std::uint32_t consumed[fields_per_record];  // columns taken, a closing comma included
+  unsigned taken = 0;                         // bit j: field j is in values[j]
+};
+
 /// Decodes the data record's fields_per_record fields of field_width columns
-/// at p, all at once, as long as each is in a common form: blanks, then an
-/// optional sign, then digits with at most one point, then an optional
-/// exponent (a letter E e D d with an optional sign, or a bare sign, then
-/// one or two digits ending the field), then blanks, unless there is an
-/// exponent. A field of blanks only is one too. Fields in any other form,
-/// faults included, are left to the general decoder. Only the first
-/// `count` fields are looked at.
-///
-/// Returns a mask: bit j set when field j was decoded into values[j]. Every
-/// value is the one the general decoder gives. Decodes nothing unless
+/// at p, all at once: every field whose columns make a number in one of the
+/// forms the general decoder reads, with at most two exponent digits, as
+/// long as the result needs no more than one exact IEEE operation. Field j
+/// is taken from p + j * field_width, whatever the fields before it took;
+/// only the first `count` fields are looked at. Values and columns taken are
+/// the general decoder's, to the bit. Fields not taken, faults included,
+/// are left to the general decoder. Takes nothing unless
 /// record_fields_supported().
-unsigned decode_record_fields(const char* p, int count,
-                              float (&values)[fields_per_record]) noexcept;
+void decode_record_fields(const char* p, int count, record_fields& out) noexcept;
 
 }  // namespace cdmg2csv

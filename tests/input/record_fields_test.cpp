@@ -28,42 +28,59 @@ constexpr unsigned all_fields = (1u << fields_per_record) - 1;
 // grammar, to the bit. Returns the mask of fields taken.
 unsigned decode_and_check(const std::string& record, int count = fields_per_record) {
   const padded_record r(record);
-  float values[fields_per_record];
-  const unsigned taken = decode_record_fields(r.text, count, values);
+  record_fields fields;
+  decode_record_fields(r.text, count, fields);
   for (int j = 0; j < fields_per_record; ++j) {
-    if (((taken >> j) & 1) == 0) continue;
+    if (((fields.taken >> j) & 1) == 0) continue;
     const std::string field = record.substr(static_cast<std::size_t>(j * field_width), field_width);
     SCOPED_TRACE("field \"" + field + "\"");
     const field_result general = decode_field(field, false, field_width, implied_decimals);
     EXPECT_EQ(field_error::none, general.error);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(general.value), std::bit_cast<std::uint32_t>(values[j]))
-        << general.value << " " << values[j];
+    EXPECT_EQ(general.consumed, fields.consumed[j]);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(general.value),
+              std::bit_cast<std::uint32_t>(fields.values[j]))
+        << general.value << " " << fields.values[j];
   }
-  return taken;
+  return fields.taken;
 }
 
 #define REQUIRE_SUPPORT() \
   if (!record_fields_supported()) GTEST_SKIP() << "no AVX2: every field takes the general way"
 
-TEST(RecordFields, TakesTheCommonFormsAndNothingElse) {
+// Every number the general grammar reads is taken, as long as its exponent
+// has at most two digits and its value takes one exact operation; faults
+// never are.
+TEST(RecordFields, TakesEveryNumberOfFewExponentDigits) {
   REQUIRE_SUPPORT();
   struct form_case {
     const char* text;
     bool taken;
   };
   const form_case cases[] = {
-      {"   -0.0127", true},  {"     12345", true},  {"-1.234E+02", true},   {" 1.234d-03", true},
-      {" -1.234-03", true},  {"  1.5+2   ", false}, {"-123.4567 ", true},   {"    12345 ", true},
-      {"          ", true},  {"    .5    ", true},  {"  5.      ", true},   {" +1.5     ", true},
-      {"1234567890", true},  {"123456789.", true},  {".123456789", true},   {"   -0.0000", true},
-      {"    1.5E+5", true},  {"     1.5e5", true},  {"    1.5D-5", true},   {"   1.5E+05", true},
-      {"  1 2.5   ", false}, {" -  5     ", false}, {"   1.5E 2 ", false},  {"  1.5E+05 ", false},
-      {"1.5E+123  ", false}, {"1.5E+123 4", false}, {" 1.5E+123 ", false},  {"   1.5E123", false},
-      {"1.5,2.5   ", false}, {"   1.0X   ", false}, {"   1.0\t   ", false}, {"   1.0.5  ", false},
-      {"   1.5E   ", false}, {"   1.5E+  ", false}, {" -        ", false},  {"  E5      ", false},
-      {"   .      ", false}, {"    -.    ", false}, {"  1.5EE5  ", false},  {"  1.5E+-5 ", false},
-      {"  1.5-+5  ", false}, {"   --5    ", false}, {"  5-      ", false},  {"1.5E.5    ", false},
-      {"   1.5E-30", false},  // beyond the exact powers: the general way
+      {"   -0.0127", true},  {"     12345", true},
+      {"-1.234E+02", true},  {" 1.234d-03", true},
+      {" -1.234-03", true},  {"  1.5+2   ", true},
+      {"-123.4567 ", true},  {"    12345 ", true},
+      {"          ", true},  {"    .5    ", true},
+      {"  5.      ", true},  {" +1.5     ", true},
+      {"1234567890", true},  {"123456789.", true},
+      {".123456789", true},  {"   -0.0000", true},
+      {"    1.5E+5", true},  {"     1.5e5", true},
+      {"    1.5D-5", true},  {"   1.5E+05", true},
+      {"  1 2.5   ", true},  {" -  5     ", true},
+      {"   1.5E 2 ", true},  {"  1.5E+05 ", true},
+      {"1.5,2.5   ", true},  {"-1.234,   ", true},
+      {",         ", true},  {" -        ", true},
+      {"  E5      ", true},  {"   .      ", true},
+      {"    -.    ", true},  {"   --5    ", true},
+      {"1.5E+123  ", false}, {"1.5E+123 4", false},
+      {" 1.5E+123 ", false}, {"   1.5E123", false},
+      {"   1.0X   ", false}, {"   1.0\t   ", false},
+      {"   1.0.5  ", false}, {"   1.5E   ", false},
+      {"   1.5E+  ", false}, {"  1.5EE5  ", false},
+      {"  1.5E+-5 ", false}, {"  1.5-+5  ", false},
+      {"  5-      ", false}, {"1.5E.5    ", false},
+      {"  1,5E    ", true},  {"   1.5E-30", false},  // beyond the exact powers: the general way
   };
   for (const form_case& c : cases) {
     SCOPED_TRACE(c.text);
