@@ -69,9 +69,7 @@ bool read_plain_record(record_reader& r, float* samples, record_fields& fields) 
   if (r.end - r.pos < length + 2) return false;
   const char* p = r.buffer + r.pos;
   decode_record_fields(p, fields_per_record, fields);
-  if (fields.taken != all_fields) return false;
-  for (const std::uint32_t c : fields.consumed)
-    if (c != field_width) return false;
+  if ((fields.taken & fields.whole) != all_fields) return false;
   const std::size_t end = plain_record_end(p);
   if (end == 0) return false;
   std::memcpy(samples, fields.values, sizeof fields.values);

@@ -154,6 +154,7 @@ enum class splat : int {
   power_limit,
   refused_flag,
   float_sign,
+  field_width,
   hundred,  // a double
   count
 };
@@ -181,6 +182,7 @@ splat_table make_splats() {
   fill(splat::power_limit, max_power);
   fill(splat::refused_flag, refused);
   fill(splat::float_sign, 0x80000000u);
+  fill(splat::field_width, field_width);
   for (int i = 0; i < 8; i += 2) {
     const std::uint64_t hundred = std::bit_cast<std::uint64_t>(100.0);
     t.word[static_cast<int>(splat::hundred)][i] = static_cast<std::uint32_t>(hundred);
@@ -392,8 +394,10 @@ bool add_recipes(const char* p, unsigned missing, const lookup& l) {
   const __m256 magnitudes = _mm256_set_m128(half[1], half[0]);
   const __m256i sign_bits = mantissa_negative & set(splat::float_sign);
   _mm256_storeu_ps(out.values, _mm256_xor_ps(magnitudes, _mm256_castsi256_ps(sign_bits)));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.consumed),
-                      _mm256_srli_epi32(info, consumed_shift) & set(splat::low_byte));
+  const __m256i consumed = _mm256_srli_epi32(info, consumed_shift) & set(splat::low_byte);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.consumed), consumed);
+  out.whole = static_cast<unsigned>(_mm256_movemask_ps(
+      _mm256_castsi256_ps(_mm256_cmpeq_epi32(consumed, set(splat::field_width)))));
   out.taken = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(not_taken))) & found;
   return found;
 }

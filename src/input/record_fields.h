@@ -21,6 +21,7 @@ struct record_fields {
   float values[fields_per_record];
   std::uint32_t consumed[fields_per_record];  // columns taken, a closing comma included
   unsigned taken = 0;                         // bit j: field j is in values[j]
+  unsigned whole = 0;                         // bit j: field j took all its columns
 };
 
 /// Decodes the data record's fields_per_record fields of field_width columns

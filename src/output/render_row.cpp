@@ -73,40 +73,64 @@ static_assert(time_width == 7 && value_width >= 8,
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
 }
 
+// Doubles the row's arithmetic uses. They are written before main where the
+// compiler cannot see the values, so that instructions take them from
+// memory as operands instead of building each one anew on every row.
+struct row_constants {
+  alignas(32) double thousand[4], sign[4], limit[4], two52[4], thousandth[4], nudge[4],
+      minus_half[4];
+};
+row_constants make_row_constants() {
+  row_constants c{};
+  for (int i = 0; i < 4; ++i) {
+    c.thousand[i] = 1000.0;
+    c.sign[i] = -0.0;
+    c.limit[i] = render_detail::table_limit;
+    c.two52[i] = 0x1p52;
+    c.thousandth[i] = 0.001;
+    c.nudge[i] = 1e-7;
+    c.minus_half[i] = -0.5;
+  }
+  return c;
+}
+row_constants constants = make_row_constants();
+
+[[gnu::target("avx2")]] inline __m256d four(const double (&d)[4]) {
+  return _mm256_load_pd(d);
+}
+
 // The four values scaled, rounded and checked together, as render_fixed
 // does one at a time; false, having written nothing, unless the tables
-// cover all four.
+// cover all four. The time's field is the one too narrow for a sign and
+// three digits: checked unless the caller knows the time fits.
+template <bool time_known_to_fit>
 [[gnu::target("avx2")]] inline bool render_together(char* out, const float (&values)[4]) {
   using namespace render_detail;
+  const row_constants& c = constants;
   // Exact: a float times 1000 needs at most 34 significant bits.
-  const __m256d scaled =
-      _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(values)), _mm256_set1_pd(1000.0));
-  const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), scaled);
-  if (_mm256_movemask_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(table_limit), _CMP_LT_OQ)) != 15)
-    return false;
-  // Added to 2^52, each is rounded to an integer n, ties to even: n is the
-  // low half, and the sum less 2^52 is n exactly.
-  const __m256d two52 = _mm256_set1_pd(0x1p52);
-  const __m256d biased = _mm256_add_pd(magnitude, two52);
+  const __m256d scaled = _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(values)), four(c.thousand));
+  const __m256d magnitude = _mm256_andnot_pd(four(c.sign), scaled);
+  if (_mm256_movemask_pd(_mm256_cmp_pd(magnitude, four(c.limit), _CMP_LT_OQ)) != 15) return false;
+  // Added to 2^52, each is rounded to an integer n, ties to even; less 2^52
+  // again, n exactly.
+  const __m256d n = _mm256_sub_pd(_mm256_add_pd(magnitude, four(c.two52)), four(c.two52));
   // n / 1000 for n below 10^6: n * 0.001 is within 10^-9 of it, so that the
-  // small addition keeps a whole quotient from falling short.
-  const __m128i whole = _mm256_cvttpd_epi32(_mm256_add_pd(
-      _mm256_mul_pd(_mm256_sub_pd(biased, two52), _mm256_set1_pd(0.001)), _mm256_set1_pd(1e-7)));
-  const __m256i low_halves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
-  const __m128i n =
-      _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(biased), low_halves));
-  const __m128i negative = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
-      _mm256_castpd_si256(_mm256_cmp_pd(scaled, _mm256_set1_pd(-0.5), _CMP_LT_OQ)), low_halves));
-  const __m128i thousand = _mm_set1_epi32(1000);
-  const __m128i fraction = _mm_sub_epi32(n, _mm_mullo_epi32(whole, thousand));
-  const __m128i whole_at = _mm_add_epi32(whole, _mm_and_si128(negative, thousand));
+  // small addition keeps a whole quotient from falling short. The rest and
+  // the table places are exact in doubles.
+  const __m256d whole =
+      _mm256_round_pd(_mm256_add_pd(_mm256_mul_pd(n, four(c.thousandth)), four(c.nudge)),
+                      _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+  const __m256d fraction = _mm256_sub_pd(n, _mm256_mul_pd(whole, four(c.thousand)));
+  // Negative ones, with a digit showing, take the table's second thousand.
+  const __m256d whole_at = _mm256_add_pd(
+      whole,
+      _mm256_and_pd(_mm256_cmp_pd(scaled, four(c.minus_half), _CMP_LT_OQ), four(c.thousand)));
 
-  const __m128i w =
-      _mm_i32gather_epi32(reinterpret_cast<const int*>(whole_columns.data()), whole_at, 4);
-  // The time's field is the one too narrow for a sign and three digits.
-  if (static_cast<char>(_mm_cvtsi128_si32(w)) != ' ') return false;
-  const __m128i f =
-      _mm_i32gather_epi32(reinterpret_cast<const int*>(fraction_columns.data()), fraction, 4);
+  const __m128i w = _mm_i32gather_epi32(reinterpret_cast<const int*>(whole_columns.data()),
+                                        _mm256_cvttpd_epi32(whole_at), 4);
+  if (!time_known_to_fit && static_cast<char>(_mm_cvtsi128_si32(w)) != ' ') return false;
+  const __m128i f = _mm_i32gather_epi32(reinterpret_cast<const int*>(fraction_columns.data()),
+                                        _mm256_cvttpd_epi32(fraction), 4);
   for (int k = 0; k < 3; ++k) {
     const row_piece& p = pieces[k];
     const __m128i piece = _mm_or_si128(
@@ -127,19 +151,23 @@ const bool four_together = (__builtin_cpu_init(), __builtin_cpu_supports("avx2")
 void render_row(char* out, float t, float x, float y, float z) noexcept {
   const float values[4] = {t, x, y, z};
 #if defined(__x86_64__)
-  if (four_together && render_together(out, values)) return;
+  if (four_together && render_together<false>(out, values)) return;
 #endif
   render_one_by_one(out, values);
 }
 
 #if defined(__x86_64__)
 namespace {
+// Every time of the store fits the time's field: its whole part has at most
+// three digits.
+static_assert((store_size - 1) * static_cast<double>(dt) < 999.0);
+
 [[gnu::target("avx2")]] void render_rows_together(char* out, int first, int count, float time_step,
                                                   const float* x, const float* y,
                                                   const float* z) noexcept {
   for (int i = first; i < first + count; ++i, out += row_length) {
     const float values[4] = {static_cast<float>(i) * time_step, x[i], y[i], z[i]};
-    if (!render_together(out, values)) render_one_by_one(out, values);
+    if (!render_together<true>(out, values)) render_one_by_one(out, values);
   }
 }
 }  // namespace
