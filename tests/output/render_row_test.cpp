@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "constants.h"
 #include "output/render_fixed.h"
@@ -58,6 +63,47 @@ TEST(RenderRow, SameAsEachFieldAlone) {
     ASSERT_EQ(expected_row(v[0], v[1], v[2], v[3]), row(v[0], v[1], v[2], v[3]))
         << v[0] << " " << v[1] << " " << v[2] << " " << v[3];
   }
+}
+
+// Many rows at once are the rows one by one, over every place in the store.
+TEST(RenderRows, SameAsRowByRow) {
+  std::mt19937 random(1512);
+  static float x[store_size], y[store_size], z[store_size];
+  for (float* column : {x, y, z})
+    for (int k = 0; k < store_size; ++k)
+      column[k] =
+          random() % 8 == 0
+              ? std::bit_cast<float>(static_cast<std::uint32_t>(random()))
+              : static_cast<float>(std::ldexp(static_cast<double>(random() % 2000000) - 1e6, -10));
+  std::string rows(static_cast<std::size_t>(store_size * row_length), '?');
+  render_rows(rows.data(), 0, store_size, dt, x, y, z);
+  for (int k = 0; k < store_size; ++k)
+    ASSERT_EQ(row(static_cast<float>(k) * dt, x[k], y[k], z[k]),
+              rows.substr(static_cast<std::size_t>(k * row_length), row_length))
+        << "row " << k;
+}
+
+// Every float in each place of a row, against the fields laid out one at a
+// time: minutes of work, so only when asked for with CDMG2CSV_EXHAUSTIVE=1.
+TEST(RenderRowExhaustive, EveryFloat) {
+  if (std::getenv("CDMG2CSV_EXHAUSTIVE") == nullptr) GTEST_SKIP() << "set CDMG2CSV_EXHAUSTIVE=1";
+  const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
+  std::atomic<std::uint64_t> mismatches{0};
+  std::vector<std::thread> threads;
+  for (unsigned w = 0; w < workers; ++w) {
+    threads.emplace_back([w, workers, &mismatches] {
+      std::string got(static_cast<std::size_t>(row_length), '?');
+      for (std::uint64_t bits = w; bits <= 0xffffffffu; bits += workers) {
+        const float v = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        // The time's place is the narrow one; the others see v, -v and v
+        // beside a value of another size.
+        render_row(got.data(), v, v, -v, v * 1024.0f);
+        if (got != expected_row(v, v, -v, v * 1024.0f)) ++mismatches;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(0u, mismatches.load());
 }
 
 }  // namespace
