@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "input/decimal_to_float.h"
 #include "input/field_classes.h"
@@ -92,17 +91,15 @@ field_layout lay_out_field(const char* p, std::size_t available, bool at_end, in
   return l;
 }
 
-namespace {
-
-// Any field: its layout, then the value of its digits. Finds every fault.
-field_result decode_any_field(const char* p, std::size_t available, bool at_end, int width,
-                              int decimals) {
-  const field_layout l = lay_out_field(p, available, at_end, width, decimals);
+field_result decode_field(std::string_view text, bool text_at_end, int width,
+                          int decimals) noexcept {
+  const char* p = text.data();
+  const field_layout l = lay_out_field(p, text.size(), text_at_end, width, decimals);
   if (l.error != field_error::none) return {0, l.consumed, l.error, l.column};
   field_result result{0, l.consumed, field_error::none, 0};
   if (l.digits == 0) return result;  // no mantissa digit: zero
   const int e = digits_value<int>(p, l.exponent_digits, exponent_cap);
-  const bool exponent_negative = (l.exponent_sign != 0) && p[first(l.exponent_sign)] == '-';
+  const bool exponent_negative = l.exponent_sign != 0 && p[first(l.exponent_sign)] == '-';
   const float magnitude =
       decimal_to_float(digits_value<std::uint64_t>(p, l.digits, ~std::uint64_t{0}),
                        (exponent_negative ? -e : e) - l.fraction);
@@ -110,28 +107,9 @@ field_result decode_any_field(const char* p, std::size_t available, bool at_end,
   return result;
 }
 
-}  // namespace
-
-field_result decode_field_at(const char* p, std::size_t available, bool at_end, int width,
-                             int decimals) noexcept {
-  return decode_any_field(p, available, at_end, width, decimals);
-}
-
-field_result decode_field(std::string_view text, bool text_at_end, int width,
-                          int decimals) noexcept {
-  // A copy with the room after it that decode_field_at reads.
-  char padded[field_padding] = {};
-  const std::size_t n = std::min(text.size(), static_cast<std::size_t>(width));
-  std::memcpy(padded, text.data(), n);
-  return decode_field_at(padded, text.size(), text_at_end, width, decimals);
-}
-
-static_assert(record_reader::padding >= field_padding);
-
 bool decode_real_field(const record_view& view, std::size_t& at, int width, int decimals,
                        float& value) {
-  const field_result r =
-      decode_field_at(view.text.data() + at, view.text.size() - at, view.at_end, width, decimals);
+  const field_result r = decode_field(view.text.substr(at), view.at_end, width, decimals);
   if (r.error == field_error::unexpected_character)
     io_fatal(context::fmt, io_error::program(own_error::read_unexpected_character));
   if (r.error == field_error::end_of_file) return false;

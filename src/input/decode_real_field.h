@@ -36,7 +36,8 @@ struct field_layout {
   int fraction = 0;       // decimals the digits carry: after the point, or implied
 };
 
-/// The layout of the field decode_field_at decodes (same arguments).
+/// The layout of the field decode_field decodes from the `available`
+/// characters at p (`at_end` as text_at_end there).
 field_layout lay_out_field(const char* p, std::size_t available, bool at_end, int width,
                            int decimals) noexcept;
 
@@ -57,17 +58,6 @@ field_layout lay_out_field(const char* p, std::size_t available, bool at_end, in
 /// `width` is at most 19, so that every digit fits in 64 bits.
 field_result decode_field(std::string_view text, bool text_at_end, int width,
                           int decimals) noexcept;
-
-/// How many bytes from a field's start decode_field_at may read, whatever
-/// they hold: buffers it reads from keep this much room after their data.
-inline constexpr std::size_t field_padding = 32;
-
-/// decode_field on the field at p, of which `available` characters are known
-/// (more than `width` if the record runs on past the field). Reads
-/// field_padding bytes from p on, whatever they hold, so that it can take
-/// them a vector at a time.
-field_result decode_field_at(const char* p, std::size_t available, bool at_end, int width,
-                             int decimals) noexcept;
 
 /// Decodes the next field of the data record `view`, starting `at` characters
 /// in, and moves `at` past it. Returns false if the file ends inside the
