@@ -325,9 +325,9 @@ bool add_recipes(const char* p, unsigned missing, const lookup& l) {
 // which did (a bit each); the keys of the others are left in `missed`.
 [[gnu::target("avx2")]] unsigned decode_with_recipes(const char* p, record_fields& out,
                                                      lookup& missed) {
-  __m256i keys[4];
+  __m256i pairs[4], keys[4];
 #pragma GCC unroll 4
-  for (int r = 0; r < 4; ++r) keys[r] = pair_keys(load_pair(p, r));
+  for (int r = 0; r < 4; ++r) keys[r] = pair_keys(pairs[r] = load_pair(p, r));
   const __m256i a = _mm256_unpacklo_epi32(keys[0], keys[1]);
   const __m256i b = _mm256_unpacklo_epi32(keys[2], keys[3]);
   const __m256i key0 = _mm256_unpacklo_epi64(a, b);
@@ -360,7 +360,7 @@ bool add_recipes(const char* p, unsigned missing, const lookup& l) {
   __m256i digits[4];
 #pragma GCC unroll 4
   for (int r = 0; r < 4; ++r)
-    digits[r] = pair_digits(load_pair(p, r), base + offset[r], base + offset[r + 4]);
+    digits[r] = pair_digits(pairs[r], base + offset[r], base + offset[r + 4]);
   const by_field f = transpose(digits);
 
   const __m256i hi = _mm256_add_epi32(_mm256_mullo_epi32(f.n[0], set(splat::ten_thousand)), f.n[1]);
