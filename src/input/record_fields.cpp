@@ -48,7 +48,7 @@ constexpr int max_exponent_digits = 2;
 
 struct recipe {
   std::int8_t shuffle[16];
-  // The classes of the field's ten characters, exactly (see class_key):
+  // The classes of the field's ten characters, exactly (see pair_keys):
   // zero where the slot is free.
   std::uint32_t key[2];
   // The decimals to divide by, the columns taken (times 256), and whether
@@ -61,8 +61,9 @@ constexpr std::uint32_t decimals_mask = 0xFF;
 constexpr int consumed_shift = 8;
 constexpr std::uint32_t refused = 0x10000;
 
-// Open addressing with two places for each key; a record's fields meet a
-// few dozen sequences at most, so that two rarely both fill.
+// Each key has two places, by two hashes; the fields of a file meet a few
+// dozen sequences as a rule, so that both are rarely taken. A key with
+// neither free pushes out the one in its first place.
 constexpr int slot_bits = 10;
 constexpr int slots = 1 << slot_bits;
 alignas(64) recipe recipes[slots];
@@ -303,20 +304,17 @@ struct lookup {
 bool add_recipes(const char* p, unsigned missing, const lookup& l) {
   bool added = false;
   for (int j = 0; j < fields_per_record; ++j) {
-    const char* field = p + field_width * j;
-    if (((missing >> j) & 1) != 0) {
-      recipe& first = recipes[l.slot[0][j]];
-      recipe& second = recipes[l.slot[1][j]];
-      const auto holds = [&](const recipe& r) {
-        return r.key[0] == l.key[0][j] && r.key[1] == l.key[1][j];
-      };
-      // Another field of the record may have put it there already.
-      if (!holds(first) && !holds(second)) {
-        recipe& place = first.key[1] == 0 || second.key[1] != 0 ? first : second;
-        place = make_recipe(field, l.key[0][j], l.key[1][j]);
-        added = true;
-      }
-    }
+    if (((missing >> j) & 1) == 0) continue;
+    recipe& first = recipes[l.slot[0][j]];
+    recipe& second = recipes[l.slot[1][j]];
+    const auto holds = [&](const recipe& r) {
+      return r.key[0] == l.key[0][j] && r.key[1] == l.key[1][j];
+    };
+    // Another field of the record may have put it there already.
+    if (holds(first) || holds(second)) continue;
+    recipe& place = first.key[1] == 0 || second.key[1] != 0 ? first : second;
+    place = make_recipe(p + field_width * j, l.key[0][j], l.key[1][j]);
+    added = true;
   }
   return added;
 }
