@@ -61,20 +61,38 @@ std::size_t plain_record_end(const char* p) {
   return 0;
 }
 
-// Whether the usual record was read at once: eight fields of full width
-// taken together, then its line end, all in the buffer already. `fields`
-// holds what was taken from the record's start, if anything was tried.
-bool read_plain_record(record_reader& r, float* samples, record_fields& fields) {
-  constexpr std::size_t length = fields_per_record * field_width;
-  if (r.end - r.pos < length + 2) return false;
-  const char* p = r.buffer + r.pos;
-  decode_record_fields(p, fields_per_record, fields);
-  if ((fields.taken & fields.whole) != all_fields) return false;
-  const std::size_t end = plain_record_end(p);
-  if (end == 0) return false;
-  std::memcpy(samples, fields.values, sizeof fields.values);
-  reader_advance(r, end);
-  return true;
+// Reads the current record's fields into samples[0..7], each taken at once
+// where it can be, the rest one by one. `fields` holds what was taken from
+// the record's start, if `looked`. Returns whether the record was completed.
+bool read_fields(record_reader& r, float* samples, record_fields& fields, bool looked) {
+  const record_view view = reader_view(r, fields_per_record * field_width);
+  // What was taken from the record's start holds for the fields the view
+  // has whole. After a field ended early by a comma, the rest are taken
+  // again from where they now start.
+  const auto whole = static_cast<int>(view.text.size() / field_width);
+  if (looked)
+    fields.taken &= (1u << whole) - 1;
+  else
+    decode_whole_fields(view, 0, fields_per_record, fields);
+  std::size_t taken_from = 0;
+  std::size_t at = 0;
+  for (int j = 0; j < fields_per_record; ++j) {
+    std::size_t offset = at - taken_from;
+    if (offset % field_width != 0) {
+      taken_from = at;
+      offset = 0;
+      decode_whole_fields(view, at, fields_per_record - j, fields);
+    }
+    const std::size_t k = offset / field_width;
+    if (((fields.taken >> k) & 1) != 0) {
+      samples[j] = fields.values[k];
+      at += fields.consumed[k];
+    } else if (!decode_real_field(view, at, field_width, implied_decimals, samples[j])) {
+      return false;
+    }
+  }
+  reader_advance(r, at);
+  return reader_skip_line(r, view);
 }
 
 // Reads one data record into samples[0..7]. Returns whether it was completed,
@@ -82,44 +100,23 @@ bool read_plain_record(record_reader& r, float* samples, record_fields& fields) 
 bool read_data_record(record_reader& r, float* samples) {
   io_begin(unit_file, format_data_record, direction::reading);
   bool completed = false;
-  record_fields fields;
-  const bool tried = !r.end_of_file && r.end - r.pos >= fields_per_record * field_width + 2;
-  if (!r.end_of_file && read_plain_record(r, samples, fields)) {
-    completed = true;
-  } else if (!r.end_of_file) {
-    const record_view view = reader_view(r, fields_per_record * field_width);
-    // Fields taken all at once where they can be, the rest one by one. What
-    // was taken from the record's start holds for the fields the view has
-    // whole; after a field ended early by a comma, the rest are taken again
-    // from where they now start.
-    const auto whole = static_cast<int>(view.text.size() / field_width);
-    if (tried)
-      fields.taken &= (1u << whole) - 1;
-    else
-      decode_whole_fields(view, 0, fields_per_record, fields);
-    std::size_t taken_from = 0;
-    std::size_t at = 0;
-    int j = 0;
-    for (; j < fields_per_record; ++j) {
-      std::size_t offset = at - taken_from;
-      if (offset % field_width != 0) {
-        taken_from = at;
-        offset = 0;
-        decode_whole_fields(view, at, fields_per_record - j, fields);
-      }
-      const std::size_t k = offset / field_width;
-      if (((fields.taken >> k) & 1) != 0) {
-        samples[j] = fields.values[k];
-        at += fields.consumed[k];
-      } else if (!decode_real_field(view, at, field_width, implied_decimals, samples[j])) {
-        break;
-      }
+  if (!r.end_of_file) {
+    // The usual record, all at once: eight fields of full width taken
+    // together, then its line end, all in the buffer already.
+    record_fields fields;
+    const char* p = r.buffer + r.pos;
+    const bool looked = r.end - r.pos >= fields_per_record * field_width + 2;
+    if (looked) decode_record_fields(p, fields_per_record, fields);
+    const std::size_t plain_end =
+        (fields.taken & fields.whole) == all_fields ? plain_record_end(p) : 0;
+    if (plain_end != 0) {
+      std::memcpy(samples, fields.values, sizeof fields.values);
+      reader_advance(r, plain_end);
+      completed = true;
+    } else {
+      completed = read_fields(r, samples, fields, looked);
+      r.end_of_file = !completed;
     }
-    if (j == fields_per_record) {
-      reader_advance(r, at);
-      completed = reader_skip_line(r, view);
-    }
-    r.end_of_file = !completed;
   }
   io_end_formatted();
   return completed;
