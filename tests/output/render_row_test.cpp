@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
@@ -92,13 +93,22 @@ TEST(RenderRowExhaustive, EveryFloat) {
   std::vector<std::thread> threads;
   for (unsigned w = 0; w < workers; ++w) {
     threads.emplace_back([w, workers, &mismatches] {
-      std::string got(static_cast<std::size_t>(row_length), '?');
+      // Without allocations: the fields alone laid out in place, then
+      // compared with the row.
+      char got[row_length];
+      char want[row_length];
+      std::string_view(expected_row(0, 0, 0, 0)).copy(want, row_length);
+      const int at[4] = {0, time_width + 1, time_width + value_width + 2,
+                         time_width + 2 * value_width + 3};
       for (std::uint64_t bits = w; bits <= 0xffffffffu; bits += workers) {
         const float v = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
         // The time's place is the narrow one; the others see v, -v and v
         // beside a value of another size.
-        render_row(got.data(), v, v, -v, v * 1024.0f);
-        if (got != expected_row(v, v, -v, v * 1024.0f)) ++mismatches;
+        const float values[4] = {v, v, -v, v * 1024.0f};
+        render_row(got, values[0], values[1], values[2], values[3]);
+        for (int k = 0; k < 4; ++k)
+          render_fixed(values[k], k == 0 ? time_width : value_width, table_decimals, want + at[k]);
+        if (std::memcmp(got, want, row_length) != 0) ++mismatches;
       }
     });
   }
