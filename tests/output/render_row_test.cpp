@@ -84,8 +84,10 @@ TEST(RenderRows, SameAsRowByRow) {
         << "row " << k;
 }
 
-// Every float in each place of a row, against the fields laid out one at a
-// time: minutes of work, so only when asked for with CDMG2CSV_EXHAUSTIVE=1.
+// Every float the tables cover in each place of a row, against the fields
+// laid out one at a time: a minute of work, so only when asked for with
+// CDMG2CSV_EXHAUSTIVE=1. Rows with a larger value are laid out field by
+// field by render_fixed itself; the edges between are in the tests above.
 TEST(RenderRowExhaustive, EveryFloat) {
   if (std::getenv("CDMG2CSV_EXHAUSTIVE") == nullptr) GTEST_SKIP() << "set CDMG2CSV_EXHAUSTIVE=1";
   const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
@@ -102,9 +104,10 @@ TEST(RenderRowExhaustive, EveryFloat) {
                          time_width + 2 * value_width + 3};
       for (std::uint64_t bits = w; bits <= 0xffffffffu; bits += workers) {
         const float v = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        if (!(std::fabs(v) < 1000.0f)) continue;
         // The time's place is the narrow one; the others see v, -v and v
         // beside a value of another size.
-        const float values[4] = {v, v, -v, v * 1024.0f};
+        const float values[4] = {v, v, -v, v / 1024.0f};
         render_row(got, values[0], values[1], values[2], values[3]);
         for (int k = 0; k < 4; ++k)
           render_fixed(values[k], k == 0 ? time_width : value_width, table_decimals, want + at[k]);
