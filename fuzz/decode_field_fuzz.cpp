@@ -124,7 +124,9 @@ void check_record_fields(const std::string& text) {
   char record[cdmg2csv::record_fields_reach + 80] = {};
   text.copy(record, 80);
   const int whole = static_cast<int>(std::min<std::size_t>(text.size(), 80)) / field_width;
+  float values[fields_per_record];
   cdmg2csv::record_fields fields;
+  fields.values = values;
   cdmg2csv::decode_record_fields(record, whole, fields);
   for (int j = 0; j < fields_per_record; ++j) {
     if (((fields.taken >> j) & 1) == 0) continue;

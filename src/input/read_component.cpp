@@ -74,16 +74,17 @@ bool read_fields(record_reader& r, float* samples, record_fields& fields, bool l
     fields.taken &= (1u << whole) - 1;
   else
     decode_whole_fields(view, 0, fields_per_record, fields);
-  std::size_t taken_from = 0;
   std::size_t at = 0;
-  for (int j = 0; j < fields_per_record; ++j) {
-    std::size_t offset = at - taken_from;
-    if (offset % field_width != 0) {
-      taken_from = at;
-      offset = 0;
+  std::size_t next_taken = 0;  // where the batch's field k starts
+  int k = 0;
+  float retaken[fields_per_record];
+  for (int j = 0; j < fields_per_record; ++j, ++k, next_taken += field_width) {
+    if (at != next_taken) {
+      next_taken = at;
+      k = 0;
+      fields.values = retaken;
       decode_whole_fields(view, at, fields_per_record - j, fields);
     }
-    const std::size_t k = offset / field_width;
     if (((fields.taken >> k) & 1) != 0) {
       samples[j] = fields.values[k];
       at += fields.consumed[k];
@@ -102,15 +103,17 @@ bool read_data_record(record_reader& r, float* samples) {
   bool completed = false;
   if (!r.end_of_file) {
     // The usual record, all at once: eight fields of full width taken
-    // together, then its line end, all in the buffer already.
-    record_fields fields;
+    // together, then its line end, all in the buffer already. Its values
+    // go straight to the samples: with its line end there, every field is
+    // then decoded one way or another, or the run ends.
+    float taken[fields_per_record];
     const char* p = r.buffer + r.pos;
     const bool looked = r.end - r.pos >= fields_per_record * field_width + 2;
+    const std::size_t plain_end = looked ? plain_record_end(p) : 0;
+    record_fields fields;
+    fields.values = plain_end != 0 ? samples : taken;
     if (looked) decode_record_fields(p, fields_per_record, fields);
-    const std::size_t plain_end =
-        (fields.taken & fields.whole) == all_fields ? plain_record_end(p) : 0;
-    if (plain_end != 0) {
-      std::memcpy(samples, fields.values, sizeof fields.values);
+    if (plain_end != 0 && (fields.taken & fields.whole) == all_fields) {
       reader_advance(r, plain_end);
       completed = true;
     } else {

@@ -332,25 +332,29 @@ bool add_recipes(const char* p, unsigned missing, const lookup& l) {
   const __m256i key1 = _mm256_unpackhi_epi64(a, b) | set(splat::in_use);
 
   // Each key in one of its two slots, or missing.
+  // Each key in its first slot, as a rule; else in its second, or missing.
   const __m256i slot0 = slot_of(key0, key1, splat::multiplier_00, splat::multiplier_01);
-  const __m256i slot1 = slot_of(key0, key1, splat::multiplier_10, splat::multiplier_11);
   const __m256i in0 = _mm256_cmpeq_epi32(gather(slot0, recipes[0].key[0]), key0) &
                       _mm256_cmpeq_epi32(gather(slot0, recipes[0].key[1]), key1);
-  const __m256i in1 = _mm256_cmpeq_epi32(gather(slot1, recipes[0].key[0]), key0) &
-                      _mm256_cmpeq_epi32(gather(slot1, recipes[0].key[1]), key1);
-  const unsigned found = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(in0 | in1)));
-  const unsigned commas = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(
-      _mm256_cmpgt_epi32((key0 & set(splat::comma_in_key_0)) | (key1 & set(splat::comma_in_key_1)),
-                         _mm256_setzero_si256()))));
-  missed.in_step = commas == 0 ? 0xFF : (commas & (0u - commas)) * 2 - 1;
-  if ((found & missed.in_step) != missed.in_step) {
+  unsigned found = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(in0)));
+  __m256i slot = slot0;
+  if (found != 0xFF) [[unlikely]] {
+    const __m256i slot1 = slot_of(key0, key1, splat::multiplier_10, splat::multiplier_11);
+    const __m256i in1 = _mm256_cmpeq_epi32(gather(slot1, recipes[0].key[0]), key0) &
+                        _mm256_cmpeq_epi32(gather(slot1, recipes[0].key[1]), key1);
+    found = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(in0 | in1)));
+    // A missing key's field is decoded by some other recipe, and not taken.
+    slot = _mm256_blendv_epi8(slot1, slot0, in0);
+    const unsigned commas =
+        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(
+            (key0 & set(splat::comma_in_key_0)) | (key1 & set(splat::comma_in_key_1)),
+            _mm256_setzero_si256()))));
+    missed.in_step = commas == 0 ? 0xFF : (commas & (0u - commas)) * 2 - 1;
     _mm256_store_si256(reinterpret_cast<__m256i*>(missed.key[0]), key0);
     _mm256_store_si256(reinterpret_cast<__m256i*>(missed.key[1]), key1);
     _mm256_store_si256(reinterpret_cast<__m256i*>(missed.slot[0]), slot0);
     _mm256_store_si256(reinterpret_cast<__m256i*>(missed.slot[1]), slot1);
   }
-  // A missing key's field is decoded by some other recipe, and not taken.
-  const __m256i slot = _mm256_blendv_epi8(slot1, slot0, in0);
 
   alignas(32) std::int32_t offset[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(offset), _mm256_slli_epi32(slot, 5));
@@ -413,6 +417,7 @@ void decode_record_fields(const char* p, int count, record_fields& out) noexcept
   // record is decoded again. A field still without one (two of the
   // record's fields pushed each other out) goes to the general decoder.
   lookup missed;
+  missed.in_step = 0;  // set when a key is not in its first slot
   const unsigned wanted = (1u << count) - 1;
   const unsigned found = decode_with_recipes(p, out, missed);
   const unsigned missing = ~found & wanted & missed.in_step;

@@ -18,7 +18,7 @@ inline constexpr std::size_t record_fields_reach = 96;
 
 /// A data record's fields as decode_record_fields takes them.
 struct record_fields {
-  float values[fields_per_record];
+  float* values;                              // where their values go: fields_per_record of them
   std::uint32_t consumed[fields_per_record];  // columns taken, a closing comma included
   unsigned taken = 0;                         // bit j: field j is in values[j]
   unsigned whole = 0;                         // bit j: field j took all its columns

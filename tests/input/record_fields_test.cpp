@@ -28,7 +28,9 @@ constexpr unsigned all_fields = (1u << fields_per_record) - 1;
 // grammar, to the bit. Returns the mask of fields taken.
 unsigned decode_and_check(const std::string& record, int count = fields_per_record) {
   const padded_record r(record);
+  float values[fields_per_record];
   record_fields fields;
+  fields.values = values;
   decode_record_fields(r.text, count, fields);
   for (int j = 0; j < fields_per_record; ++j) {
     if (((fields.taken >> j) & 1) == 0) continue;
