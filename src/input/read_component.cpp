@@ -88,6 +88,8 @@ bool read_fields(record_reader& r, float* samples, record_fields& fields, bool l
     if (((fields.taken >> k) & 1) != 0) {
       samples[j] = fields.values[k];
       at += fields.consumed[k];
+    } else if (at == view.text.size() && view.at_terminator) {
+      samples[j] = 0;  // past the record's end every field is blank
     } else if (!decode_real_field(view, at, field_width, implied_decimals, samples[j])) {
       return false;
     }
