@@ -141,6 +141,7 @@ int read_component(const text_field& name, sample_array& samples) {
   record_reader r;
   reader_open(r, open_component(trimmed_name(name)), unit_file, buffer);
   sys::prepare_memory(buffer, sizeof buffer);
+  prepare_record_fields();
 
   for (int k = 0; k < header_lines_before_shown; ++k) skip_record(r);
   const text_field line = read_text_field(r);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "input/decode_real_field.h"
+#include "io/system.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -333,23 +334,27 @@ bool add_recipes(const char* p, unsigned missing, const lookup& l) {
 
   // Each key in one of its two slots, or missing.
   // Each key in its first slot, as a rule; else in its second, or missing.
+  // Keys of fields after one with a comma need not be found: those fields
+  // are not where their columns are, and are taken again from their start.
   const __m256i slot0 = slot_of(key0, key1, splat::multiplier_00, splat::multiplier_01);
   const __m256i in0 = _mm256_cmpeq_epi32(gather(slot0, recipes[0].key[0]), key0) &
                       _mm256_cmpeq_epi32(gather(slot0, recipes[0].key[1]), key1);
   unsigned found = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(in0)));
   __m256i slot = slot0;
   if (found != 0xFF) [[unlikely]] {
+    const unsigned commas =
+        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(
+            (key0 & set(splat::comma_in_key_0)) | (key1 & set(splat::comma_in_key_1)),
+            _mm256_setzero_si256()))));
+    missed.in_step = commas == 0 ? 0xFF : (commas & (0u - commas)) * 2 - 1;
+  }
+  if ((found & missed.in_step) != missed.in_step) [[unlikely]] {
     const __m256i slot1 = slot_of(key0, key1, splat::multiplier_10, splat::multiplier_11);
     const __m256i in1 = _mm256_cmpeq_epi32(gather(slot1, recipes[0].key[0]), key0) &
                         _mm256_cmpeq_epi32(gather(slot1, recipes[0].key[1]), key1);
     found = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(in0 | in1)));
     // A missing key's field is decoded by some other recipe, and not taken.
     slot = _mm256_blendv_epi8(slot1, slot0, in0);
-    const unsigned commas =
-        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(
-            (key0 & set(splat::comma_in_key_0)) | (key1 & set(splat::comma_in_key_1)),
-            _mm256_setzero_si256()))));
-    missed.in_step = commas == 0 ? 0xFF : (commas & (0u - commas)) * 2 - 1;
     _mm256_store_si256(reinterpret_cast<__m256i*>(missed.key[0]), key0);
     _mm256_store_si256(reinterpret_cast<__m256i*>(missed.key[1]), key1);
     _mm256_store_si256(reinterpret_cast<__m256i*>(missed.slot[0]), slot0);
@@ -410,6 +415,10 @@ bool record_fields_supported() noexcept {
   return avx2;
 }
 
+void prepare_record_fields() noexcept {
+  if (avx2) sys::prepare_memory(recipes, sizeof recipes);
+}
+
 void decode_record_fields(const char* p, int count, record_fields& out) noexcept {
   out.taken = 0;
   if (!avx2 || count <= 0) return;
@@ -430,6 +439,8 @@ void decode_record_fields(const char* p, int count, record_fields& out) noexcept
 bool record_fields_supported() noexcept {
   return false;
 }
+
+void prepare_record_fields() noexcept {}
 
 void decode_record_fields(const char*, int, record_fields& out) noexcept {
   out.taken = 0;

@@ -12,6 +12,10 @@ namespace cdmg2csv {
 /// general decoder, with the same results.
 bool record_fields_supported() noexcept;
 
+/// Gives the decoder's tables their memory at once, rather than a page at a
+/// time as records first touch them.
+void prepare_record_fields() noexcept;
+
 /// How many bytes from its start decode_record_fields reads, whatever they
 /// hold: buffers it reads from keep this much room after their data.
 inline constexpr std::size_t record_fields_reach = 96;
