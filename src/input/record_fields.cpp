@@ -392,7 +392,11 @@ bool add_recipes(const char* p, unsigned missing, const lookup& l) {
     const __m256d digits_value = _mm256_add_pd(
         _mm256_mul_pd(_mm256_cvtepi32_pd(half_of(hi, h)), _mm256_castsi256_pd(set(splat::hundred))),
         _mm256_cvtepi32_pd(half_of(lo, h)));
-    const __m256d scale = _mm256_i32gather_pd(powers_of_ten, half_of(index, h), 8);
+    // The masked form with its lanes set first: the same gather, without a
+    // register the compiler takes for uninitialised.
+    const __m256d scale =
+        _mm256_mask_i32gather_pd(_mm256_setzero_pd(), powers_of_ten, half_of(index, h),
+                                 _mm256_castsi256_pd(_mm256_cmpeq_epi64(power, power)), 8);
     const __m256d v =
         _mm256_blendv_pd(_mm256_mul_pd(digits_value, scale), _mm256_div_pd(digits_value, scale),
                          _mm256_castsi256_pd(_mm256_cvtepi32_epi64(half_of(power, h))));

@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "output/every_float.h"
 
 namespace cdmg2csv {
 namespace {
@@ -115,19 +115,9 @@ TEST(RenderFixed, RandomBitPatterns) {
 // asked for with CDMG2CSV_EXHAUSTIVE=1.
 TEST(RenderFixedExhaustive, EveryFloat) {
   if (std::getenv("CDMG2CSV_EXHAUSTIVE") == nullptr) GTEST_SKIP() << "set CDMG2CSV_EXHAUSTIVE=1";
-  const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
-  std::atomic<std::uint64_t> mismatches{0};
-  std::vector<std::thread> threads;
-  for (unsigned w = 0; w < workers; ++w) {
-    threads.emplace_back([w, workers, &mismatches] {
-      for (std::uint64_t bits = w; bits <= 0xffffffffu; bits += workers) {
-        const float v = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
-        if (!matches_oracle(v, 10, 3) || !matches_oracle(v, 7, 3)) ++mismatches;
-      }
-    });
-  }
-  for (std::thread& t : threads) t.join();
-  EXPECT_EQ(0u, mismatches.load());
+  EXPECT_EQ(0u, failures_over_every_float([] {
+              return [](float v) { return matches_oracle(v, 10, 3) && matches_oracle(v, 7, 3); };
+            }));
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -13,10 +11,9 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "constants.h"
+#include "output/every_float.h"
 #include "output/render_fixed.h"
 
 namespace cdmg2csv {
@@ -90,33 +87,30 @@ TEST(RenderRows, SameAsRowByRow) {
 // field by render_fixed itself; the edges between are in the tests above.
 TEST(RenderRowExhaustive, EveryFloat) {
   if (std::getenv("CDMG2CSV_EXHAUSTIVE") == nullptr) GTEST_SKIP() << "set CDMG2CSV_EXHAUSTIVE=1";
-  const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
-  std::atomic<std::uint64_t> mismatches{0};
-  std::vector<std::thread> threads;
-  for (unsigned w = 0; w < workers; ++w) {
-    threads.emplace_back([w, workers, &mismatches] {
-      // Without allocations: the fields alone laid out in place, then
-      // compared with the row.
-      char got[row_length];
-      char want[row_length];
-      std::string_view(expected_row(0, 0, 0, 0)).copy(want, row_length);
-      const int at[4] = {0, time_width + 1, time_width + value_width + 2,
-                         time_width + 2 * value_width + 3};
-      for (std::uint64_t bits = w; bits <= 0xffffffffu; bits += workers) {
-        const float v = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
-        if (!(std::fabs(v) < 1000.0f)) continue;
-        // The time's place is the narrow one; the others see v, -v and v
-        // beside a value of another size.
-        const float values[4] = {v, v, -v, v / 1024.0f};
-        render_row(got, values[0], values[1], values[2], values[3]);
-        for (int k = 0; k < 4; ++k)
-          render_fixed(values[k], k == 0 ? time_width : value_width, table_decimals, want + at[k]);
-        if (std::memcmp(got, want, row_length) != 0) ++mismatches;
-      }
-    });
-  }
-  for (std::thread& t : threads) t.join();
-  EXPECT_EQ(0u, mismatches.load());
+  EXPECT_EQ(0u, failures_over_every_float([] {
+              // Without allocations: the fields alone laid out in place, then
+              // compared with the row.
+              struct check {
+                char got[row_length];
+                char want[row_length];
+                bool operator()(float v) {
+                  if (!(std::fabs(v) < 1000.0f)) return true;
+                  // The time's place is the narrow one; the others see v, -v
+                  // and v beside a value of another size.
+                  const float values[4] = {v, v, -v, v / 1024.0f};
+                  const int at[4] = {0, time_width + 1, time_width + value_width + 2,
+                                     time_width + 2 * value_width + 3};
+                  render_row(got, values[0], values[1], values[2], values[3]);
+                  for (int k = 0; k < 4; ++k)
+                    render_fixed(values[k], k == 0 ? time_width : value_width, table_decimals,
+                                 want + at[k]);
+                  return std::memcmp(got, want, row_length) == 0;
+                }
+              };
+              check c;
+              std::string_view(expected_row(0, 0, 0, 0)).copy(c.want, row_length);
+              return c;
+            }));
 }
 
 }  // namespace
