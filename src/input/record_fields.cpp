@@ -6,6 +6,7 @@
 
 #include "input/decode_real_field.h"
 #include "io/system.h"
+#include "processor.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -19,9 +20,6 @@ static_assert(field_width == 10 && fields_per_record == 8,
               "the lane layout below is made for this record layout");
 
 namespace {
-
-// Set before main: the processor's features are read first.
-const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 // How a field is decoded depends only on the class of each of its
 // characters (blank, digit, point, sign, exponent letter, comma, other):
@@ -217,7 +215,7 @@ splat_table splats = make_splats();
 }
 
 // Per field: d0-d3, d4-d7, d8 d9 + 256 * exponent sign, exponent + 256 *
-// mantissa sign, as the recipes at the byte offsets `at` lay them out.
+// mantissa sign, as the fields' recipes lay them out.
 [[gnu::target("avx2")]] inline __m256i pair_digits(__m256i v, const char* low_recipe,
                                                    const char* high_recipe) {
   const __m256i shuffle = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high_recipe),
@@ -332,7 +330,6 @@ bool add_recipes(const char* p, unsigned missing, const lookup& l) {
   const __m256i key0 = _mm256_unpacklo_epi64(a, b);
   const __m256i key1 = _mm256_unpackhi_epi64(a, b) | set(splat::in_use);
 
-  // Each key in one of its two slots, or missing.
   // Each key in its first slot, as a rule; else in its second, or missing.
   // Keys of fields after one with a comma need not be found: those fields
   // are not where their columns are, and are taken again from their start.
@@ -416,16 +413,16 @@ bool add_recipes(const char* p, unsigned missing, const lookup& l) {
 }  // namespace
 
 bool record_fields_supported() noexcept {
-  return avx2;
+  return processor_has_avx2;
 }
 
 void prepare_record_fields() noexcept {
-  if (avx2) sys::prepare_memory(recipes, sizeof recipes);
+  if (processor_has_avx2) sys::prepare_memory(recipes, sizeof recipes);
 }
 
 void decode_record_fields(const char* p, int count, record_fields& out) noexcept {
   out.taken = 0;
-  if (!avx2 || count <= 0) return;
+  if (!processor_has_avx2 || count <= 0) return;
   // Sequences of classes met for the first time get their recipes, and the
   // record is decoded again. A field still without one (two of the
   // record's fields pushed each other out) goes to the general decoder.

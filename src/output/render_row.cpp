@@ -5,6 +5,7 @@
 
 #include "constants.h"
 #include "output/render_fixed.h"
+#include "processor.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -141,9 +142,6 @@ template <bool time_known_to_fit>
   return true;
 }
 
-// Set before main: the processor's features are read first.
-const bool four_together = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-
 #endif
 
 }  // namespace
@@ -151,7 +149,7 @@ const bool four_together = (__builtin_cpu_init(), __builtin_cpu_supports("avx2")
 void render_row(char* out, float t, float x, float y, float z) noexcept {
   const float values[4] = {t, x, y, z};
 #if defined(__x86_64__)
-  if (four_together && render_together<false>(out, values)) return;
+  if (processor_has_avx2 && render_together<false>(out, values)) return;
 #endif
   render_one_by_one(out, values);
 }
@@ -176,7 +174,7 @@ static_assert((store_size - 1) * static_cast<double>(dt) < 999.0);
 void render_rows(char* out, int first, int count, float time_step, const float* x, const float* y,
                  const float* z) noexcept {
 #if defined(__x86_64__)
-  if (four_together) return render_rows_together(out, first, count, time_step, x, y, z);
+  if (processor_has_avx2) return render_rows_together(out, first, count, time_step, x, y, z);
 #endif
   for (int i = first; i < first + count; ++i, out += row_length)
     render_row(out, static_cast<float>(i) * time_step, x[i], y[i], z[i]);
