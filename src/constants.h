@@ -45,8 +45,10 @@ inline constexpr int unit_stdout = 6;
 inline constexpr int unit_file = 11;
 
 // One read fills this much of a file's buffer; the table is written in
-// whole rows up to the same size.
+// whole rows up to the same size. Past the data read, a reader may look at
+// as many bytes again as the padding, so that it reads whole vectors.
 inline constexpr int read_buffer_size = 64 * 1024;
+inline constexpr int read_buffer_padding = 96;
 inline constexpr int table_buffer_size = read_buffer_size / row_length * row_length;
 
 inline constexpr int exit_normal = 0;

@@ -16,9 +16,9 @@
 namespace cdmg2csv {
 namespace {
 
-char buffer[record_reader::storage_size];
 constexpr unsigned all_fields = (1u << fields_per_record) - 1;
 static_assert(record_reader::padding >= record_fields_reach);
+static_assert(unit11_buffer_size >= record_reader::storage_size);
 
 int open_component(std::string_view name) {
   io_name_file(name);
@@ -139,8 +139,8 @@ void check_no_more_records(record_reader& r) {
 
 int read_component(const text_field& name, sample_array& samples) {
   record_reader r;
-  reader_open(r, open_component(trimmed_name(name)), unit_file, buffer);
-  sys::prepare_memory(buffer, sizeof buffer);
+  reader_open(r, open_component(trimmed_name(name)), unit_file, unit11_buffer);
+  sys::prepare_memory(unit11_buffer, record_reader::storage_size);
   prepare_record_fields();
 
   for (int k = 0; k < header_lines_before_shown; ++k) skip_record(r);

@@ -14,7 +14,7 @@ struct record_reader {
   // Room after the data that readers of a record may look into without
   // regard to what it holds, so that they can read whole vectors: a record's
   // eight fields at once, from any start.
-  static constexpr std::size_t padding = 96;
+  static constexpr std::size_t padding = read_buffer_padding;
   static constexpr std::size_t storage_size = buffer_size + padding;
 
   int fd = -1;

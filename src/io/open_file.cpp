@@ -24,8 +24,8 @@ std::size_t write_size(std::size_t waiting) {
 // pipe or device, the rest of a row already begun, then row by row until
 // one does not go whole.
 void send_without_waiting(int fd) {
-  const char* p = table_buffer + table_sent;
-  const char* const end = table_buffer + table_filled;
+  const char* p = unit11_buffer + table_sent;
+  const char* const end = unit11_buffer + table_filled;
   if (unit11.regular) {
     (void)sys::write_all(fd, p, static_cast<std::size_t>(end - p), unit11.written);
     return;
@@ -43,7 +43,7 @@ void send_without_waiting(int fd) {
 }  // namespace
 
 open_file unit11;
-char table_buffer[table_buffer_size];
+char unit11_buffer[unit11_buffer_size];
 volatile std::sig_atomic_t table_filled = 0;
 volatile std::sig_atomic_t table_sent = 0;
 
@@ -52,7 +52,7 @@ void flush_table() {
     sys::hold_signals();
     long r = 0;
     if (table_sent < table_filled) {
-      r = sys::write(unit11.fd, table_buffer + table_sent,
+      r = sys::write(unit11.fd, unit11_buffer + table_sent,
                      write_size(static_cast<std::size_t>(table_filled - table_sent)));
       if (r > 0) {
         table_sent = table_sent + static_cast<int>(r);

@@ -20,10 +20,16 @@ struct open_file {
 
 extern open_file unit11;
 
-/// Table rows waiting to be written: `table_filled` bytes of whole rows, of
-/// which the first `table_sent` have reached the file. A handler may read
+/// The buffer of the file on unit 11: the text of the component being read,
+/// then the table rows waiting to be written. One buffer for both keeps the
+/// pages a run touches few.
+inline constexpr int unit11_buffer_size = read_buffer_size + read_buffer_padding;
+extern char unit11_buffer[unit11_buffer_size];
+static_assert(unit11_buffer_size >= table_buffer_size);
+
+/// Table rows waiting in unit11_buffer: `table_filled` bytes of whole rows,
+/// of which the first `table_sent` have reached the file. A handler may read
 /// both at any moment; they change together only while signals are held.
-extern char table_buffer[table_buffer_size];
 extern volatile std::sig_atomic_t table_filled;
 extern volatile std::sig_atomic_t table_sent;
 

@@ -52,7 +52,7 @@ void open_table(std::string_view name) {
   unit11.old_size = unit11.regular ? info.size : 0;
   table_filled = 0;
   table_sent = 0;
-  sys::prepare_memory(table_buffer, sizeof table_buffer);
+  sys::prepare_memory(unit11_buffer, table_buffer_size);
   unit11.fd = fd;
   if (!unit11.regular) sys::never_wait_in_write(fd);
   // The old content goes now, not after the last row: however the run ends,
@@ -93,7 +93,7 @@ void write_table(const text_field& name, int nt, float time_step, const sample_a
     for (int k = 0; k < nt;) {
       if (table_filled == table_buffer_size) flush_table();
       const int count = std::min(nt - k, buffer_rows - table_filled / row_length);
-      render_rows(table_buffer + table_filled, k, count, time_step, x, y, z);
+      render_rows(unit11_buffer + table_filled, k, count, time_step, x, y, z);
       std::atomic_signal_fence(std::memory_order_release);
       table_filled = table_filled + count * row_length;
       k += count;

@@ -46,7 +46,7 @@ class ClosingTable : public ::testing::Test {
     long long written = 0;
     ASSERT_EQ(0, sys::write_all(unit11.fd, in_file.data(), in_file.size(), written));
     unit11.written = written;
-    waiting.copy(table_buffer, waiting.size());
+    waiting.copy(unit11_buffer, waiting.size());
     table_filled = static_cast<int>(waiting.size());
     table_sent = 0;
   }
