@@ -44,18 +44,24 @@ void close_component() {
   (void)sys::close(fd);
 }
 
+// Keeps, of the fields taken from `from` on, those whose columns the view
+// holds whole: one reaching past it was read with what follows the record.
+void keep_fields_in_view(const record_view& view, std::size_t from, record_fields& fields) {
+  for (int k = 0; k < fields_per_record; ++k)
+    if (from + fields.start[k] + field_width > view.text.size()) fields.taken &= (1u << k) - 1;
+}
+
 // The fields of the view from `from` on that are taken all at once, at
 // most `count` of them.
 void decode_whole_fields(const record_view& view, std::size_t from, int count,
                          record_fields& fields) {
-  const auto whole = static_cast<int>((view.text.size() - from) / field_width);
-  decode_record_fields(view.text.data() + from, std::min(whole, count), fields);
+  decode_record_fields(view.text.data() + from, count, fields);
+  keep_fields_in_view(view, from, fields);
 }
 
-// Where a record of exactly its fields' columns ends, just past its line
-// end; 0 if it runs on. Looks at two bytes after the fields.
-std::size_t plain_record_end(const char* p) {
-  constexpr std::size_t length = fields_per_record * field_width;
+// Where a record whose fields take `length` columns ends, just past its
+// line end; 0 if it runs on. Looks at two bytes from there.
+std::size_t record_end(const char* p, std::size_t length) {
   if (p[length] == '\n') return length + 1;
   if (p[length] == '\r' && p[length + 1] == '\n') return length + 2;
   return 0;
@@ -67,20 +73,23 @@ std::size_t plain_record_end(const char* p) {
 bool read_fields(record_reader& r, float* samples, record_fields& fields, bool looked) {
   const record_view view = reader_view(r, fields_per_record * field_width);
   // What was taken from the record's start holds for the fields the view
-  // has whole. After a field ended early by a comma, the rest are taken
-  // again from where they now start.
-  const auto whole = static_cast<int>(view.text.size() / field_width);
+  // has whole. Once a field read alone ends elsewhere than where the batch
+  // has the next start, the rest are taken again from there.
   if (looked)
-    fields.taken &= (1u << whole) - 1;
+    keep_fields_in_view(view, 0, fields);
   else
     decode_whole_fields(view, 0, fields_per_record, fields);
   std::size_t at = 0;
-  std::size_t next_taken = 0;  // where the batch's field k starts
+  std::size_t batch_at = 0;  // where the batch was taken from
   int k = 0;
   float retaken[fields_per_record];
-  for (int j = 0; j < fields_per_record; ++j, ++k, next_taken += field_width) {
-    if (at != next_taken) {
-      next_taken = at;
+  for (int j = 0; j < fields_per_record; ++j, ++k) {
+    if (at == view.text.size() && view.at_terminator) {
+      samples[j] = 0;  // past the record's end every field is blank
+      continue;
+    }
+    if (at != batch_at + fields.start[k]) {
+      batch_at = at;
       k = 0;
       fields.values = retaken;
       decode_whole_fields(view, at, fields_per_record - j, fields);
@@ -88,8 +97,6 @@ bool read_fields(record_reader& r, float* samples, record_fields& fields, bool l
     if (((fields.taken >> k) & 1) != 0) {
       samples[j] = fields.values[k];
       at += fields.consumed[k];
-    } else if (at == view.text.size() && view.at_terminator) {
-      samples[j] = 0;  // past the record's end every field is blank
     } else if (!decode_real_field(view, at, field_width, implied_decimals, samples[j])) {
       return false;
     }
@@ -104,19 +111,29 @@ bool read_data_record(record_reader& r, float* samples) {
   io_begin(unit_file, format_data_record, direction::reading);
   bool completed = false;
   if (!r.end_of_file) {
-    // The usual record, all at once: eight fields of full width taken
-    // together, then its line end, all in the buffer already. Its values
-    // go straight to the samples: with its line end there, every field is
-    // then decoded one way or another, or the run ends.
+    // The usual record, all at once: its eight fields taken together, then
+    // its line end, all in the buffer already. The values of one that fills
+    // its columns go straight to the samples: with its line end there,
+    // every field is then decoded one way or another, or the run ends.
+    constexpr std::size_t length = fields_per_record * field_width;
     float taken[fields_per_record];
     const char* p = r.buffer + r.pos;
-    const bool looked = r.end - r.pos >= fields_per_record * field_width + 2;
-    const std::size_t plain_end = looked ? plain_record_end(p) : 0;
+    const bool looked = r.end - r.pos >= length + 2;
+    const std::size_t full_end = looked ? record_end(p, length) : 0;
     record_fields fields;
-    fields.values = plain_end != 0 ? samples : taken;
-    if (looked) decode_record_fields(p, fields_per_record, fields);
-    if (plain_end != 0 && (fields.taken & fields.whole) == all_fields) {
-      reader_advance(r, plain_end);
+    fields.values = full_end != 0 ? samples : taken;
+    std::size_t end = 0;
+    if (looked) {
+      decode_record_fields(p, fields_per_record, fields);
+      // Fields that commas ended early leave the line end sooner.
+      const std::size_t fields_end =
+          fields.start[fields_per_record - 1] + fields.consumed[fields_per_record - 1];
+      if (fields.taken == all_fields)
+        end = fields_end == length ? full_end : record_end(p, fields_end);
+    }
+    if (end != 0) {
+      if (fields.values != samples) std::copy_n(taken, fields_per_record, samples);
+      reader_advance(r, end);
       completed = true;
     } else {
       completed = read_fields(r, samples, fields, looked);

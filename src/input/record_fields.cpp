@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "input/decode_real_field.h"
@@ -154,7 +155,6 @@ enum class splat : int {
   power_limit,
   refused_flag,
   float_sign,
-  field_width,
   hundred,  // a double
   count
 };
@@ -182,7 +182,6 @@ splat_table make_splats() {
   fill(splat::power_limit, max_power);
   fill(splat::refused_flag, refused);
   fill(splat::float_sign, 0x80000000u);
-  fill(splat::field_width, field_width);
   for (int i = 0; i < 8; i += 2) {
     const std::uint64_t hundred = std::bit_cast<std::uint64_t>(100.0);
     t.word[static_cast<int>(splat::hundred)][i] = static_cast<std::uint32_t>(hundred);
@@ -197,9 +196,9 @@ splat_table splats = make_splats();
 }
 
 // Fields r and r + 4, one in each lane.
-[[gnu::target("avx2")]] inline __m256i load_pair(const char* p, int r) {
-  return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + field_width * (r + 4)),
-                             reinterpret_cast<const __m128i*>(p + field_width * r));
+[[gnu::target("avx2")]] inline __m256i load_pair(const char* p, const std::uint32_t* start, int r) {
+  return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + start[r + 4]),
+                             reinterpret_cast<const __m128i*>(p + start[r]));
 }
 
 // The exact key of each field's ten classes, as two 32-bit numbers at the
@@ -288,19 +287,38 @@ recipe make_recipe(const char* p, std::uint32_t key0, std::uint32_t key1) {
   return r;
 }
 
+// Where the fields start as long as each takes all its columns.
+constexpr std::uint32_t column_starts[fields_per_record] = {0, 10, 20, 30, 40, 50, 60, 70};
+
+// Where each of the first `count` fields at p starts when every field ends
+// after its first comma or after its columns, as the general decoder ends
+// them. All are set, those of fields before the first comma included: a
+// field there that was not taken may be taken in the next decoding, and
+// must then be in step with the rest.
+void follow_commas(const char* p, int count, std::uint32_t* start) {
+  start[0] = 0;
+  for (int k = 1; k < count; ++k) {
+    const std::uint32_t s = start[k - 1];
+    const __m128i field = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + s));
+    // After its first comma, or after its last column.
+    const auto ends =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(field, _mm_set1_epi8(',')))) |
+        1u << (field_width - 1);
+    start[k] = s + static_cast<std::uint32_t>(std::countr_zero(ends)) + 1;
+  }
+}
+
 // The keys and their two slots, field by field, kept when some are missing;
-// and the fields up to the first whose columns hold a comma (a bit each).
-// A comma may end its field early, and then the fields after it are not
-// where their columns are: their recipes would be of no use.
+// and whether the fields are to be decoded again following commas.
 struct lookup {
-  unsigned in_step;
+  bool moved;
   alignas(32) std::uint32_t key[2][fields_per_record];
   alignas(32) std::uint32_t slot[2][fields_per_record];
 };
 
 // Puts the recipe of every field in `missing` (a bit each) in one of its
 // two slots: a free one if there is one. Returns whether it added any.
-bool add_recipes(const char* p, unsigned missing, const lookup& l) {
+bool add_recipes(const char* p, const std::uint32_t* start, unsigned missing, const lookup& l) {
   bool added = false;
   for (int j = 0; j < fields_per_record; ++j) {
     if (((missing >> j) & 1) == 0) continue;
@@ -312,40 +330,47 @@ bool add_recipes(const char* p, unsigned missing, const lookup& l) {
     // Another field of the record may have put it there already.
     if (holds(first) || holds(second)) continue;
     recipe& place = first.key[1] == 0 || second.key[1] != 0 ? first : second;
-    place = make_recipe(p + field_width * j, l.key[0][j], l.key[1][j]);
+    place = make_recipe(p + start[j], l.key[0][j], l.key[1][j]);
     added = true;
   }
   return added;
 }
 
 // Decodes the fields whose sequences of classes have recipes, and returns
-// which did (a bit each); the keys of the others are left in `missed`.
+// which did (a bit each); the keys of the others are left in `missed`. The
+// fields are at their columns, or at out.start when they follow commas.
+template <bool follow>
 [[gnu::target("avx2")]] unsigned decode_with_recipes(const char* p, record_fields& out,
                                                      lookup& missed) {
+  const std::uint32_t* const start = follow ? out.start : column_starts;
   __m256i pairs[4], keys[4];
 #pragma GCC unroll 4
-  for (int r = 0; r < 4; ++r) keys[r] = pair_keys(pairs[r] = load_pair(p, r));
+  for (int r = 0; r < 4; ++r) keys[r] = pair_keys(pairs[r] = load_pair(p, start, r));
   const __m256i a = _mm256_unpacklo_epi32(keys[0], keys[1]);
   const __m256i b = _mm256_unpacklo_epi32(keys[2], keys[3]);
   const __m256i key0 = _mm256_unpacklo_epi64(a, b);
   const __m256i key1 = _mm256_unpackhi_epi64(a, b) | set(splat::in_use);
 
+  if (!follow) {
+    // A comma may end its field early; then the fields after it are not at
+    // their columns, and the record is decoded again from where they are.
+    const unsigned commas =
+        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(
+            (key0 & set(splat::comma_in_key_0)) | (key1 & set(splat::comma_in_key_1)),
+            _mm256_setzero_si256()))));
+    if ((commas & ~(1u << (fields_per_record - 1))) != 0) [[unlikely]] {
+      missed.moved = true;
+      return 0;
+    }
+  }
+
   // Each key in its first slot, as a rule; else in its second, or missing.
-  // Keys of fields after one with a comma need not be found: those fields
-  // are not where their columns are, and are taken again from their start.
   const __m256i slot0 = slot_of(key0, key1, splat::multiplier_00, splat::multiplier_01);
   const __m256i in0 = _mm256_cmpeq_epi32(gather(slot0, recipes[0].key[0]), key0) &
                       _mm256_cmpeq_epi32(gather(slot0, recipes[0].key[1]), key1);
   unsigned found = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(in0)));
   __m256i slot = slot0;
   if (found != 0xFF) [[unlikely]] {
-    const unsigned commas =
-        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(
-            (key0 & set(splat::comma_in_key_0)) | (key1 & set(splat::comma_in_key_1)),
-            _mm256_setzero_si256()))));
-    missed.in_step = commas == 0 ? 0xFF : (commas & (0u - commas)) * 2 - 1;
-  }
-  if ((found & missed.in_step) != missed.in_step) [[unlikely]] {
     const __m256i slot1 = slot_of(key0, key1, splat::multiplier_10, splat::multiplier_11);
     const __m256i in1 = _mm256_cmpeq_epi32(gather(slot1, recipes[0].key[0]), key0) &
                         _mm256_cmpeq_epi32(gather(slot1, recipes[0].key[1]), key1);
@@ -404,10 +429,33 @@ bool add_recipes(const char* p, unsigned missing, const lookup& l) {
   _mm256_storeu_ps(out.values, _mm256_xor_ps(magnitudes, _mm256_castsi256_ps(sign_bits)));
   const __m256i consumed = _mm256_srli_epi32(info, consumed_shift) & set(splat::low_byte);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.consumed), consumed);
-  out.whole = static_cast<unsigned>(_mm256_movemask_ps(
-      _mm256_castsi256_ps(_mm256_cmpeq_epi32(consumed, set(splat::field_width)))));
   out.taken = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(not_taken))) & found;
   return found;
+}
+
+// Decodes the fields as decode_with_recipes does. Sequences of classes met
+// for the first time get their recipes, and the record is decoded again. A
+// field still without one (two of the record's fields pushed each other
+// out) goes to the general decoder.
+// Returns false, having taken nothing, when the fields are to be decoded
+// again following commas.
+template <bool follow>
+bool decode_learning(const char* p, unsigned wanted, record_fields& out, lookup& missed) {
+  missed.moved = false;
+  const unsigned found = decode_with_recipes<follow>(p, out, missed);
+  if (missed.moved) return false;
+  const unsigned missing = ~found & wanted;
+  if (missing != 0 && add_recipes(p, follow ? out.start : column_starts, missing, missed))
+    decode_with_recipes<follow>(p, out, missed);
+  return true;
+}
+
+// Decodes the fields again, each from where the one before ends. Apart, so
+// that the usual record's way stays short.
+[[gnu::noinline]] void decode_following_commas(const char* p, int count, record_fields& out) {
+  follow_commas(p, count, out.start);
+  lookup missed;
+  decode_learning<true>(p, (1u << count) - 1, out, missed);
 }
 
 }  // namespace
@@ -421,17 +469,13 @@ void prepare_record_fields() noexcept {
 }
 
 void decode_record_fields(const char* p, int count, record_fields& out) noexcept {
+  std::memcpy(out.start, column_starts, sizeof out.start);
   out.taken = 0;
   if (!processor_has_avx2 || count <= 0) return;
-  // Sequences of classes met for the first time get their recipes, and the
-  // record is decoded again. A field still without one (two of the
-  // record's fields pushed each other out) goes to the general decoder.
-  lookup missed;
-  missed.in_step = 0;  // set when a key is not in its first slot
   const unsigned wanted = (1u << count) - 1;
-  const unsigned found = decode_with_recipes(p, out, missed);
-  const unsigned missing = ~found & wanted & missed.in_step;
-  if (missing != 0 && add_recipes(p, missing, missed)) decode_with_recipes(p, out, missed);
+  lookup missed;
+  if (!decode_learning<false>(p, wanted, out, missed)) [[unlikely]]
+    decode_following_commas(p, count, out);
   out.taken &= wanted;
 }
 
@@ -444,6 +488,8 @@ bool record_fields_supported() noexcept {
 void prepare_record_fields() noexcept {}
 
 void decode_record_fields(const char*, int, record_fields& out) noexcept {
+  for (int j = 0; j < fields_per_record; ++j)
+    out.start[j] = static_cast<std::uint32_t>(field_width * j);
   out.taken = 0;
 }
 

@@ -23,20 +23,23 @@ inline constexpr std::size_t record_fields_reach = 96;
 /// A data record's fields as decode_record_fields takes them.
 struct record_fields {
   float* values;                              // where their values go: fields_per_record of them
+  std::uint32_t start[fields_per_record];     // the column each starts at
   std::uint32_t consumed[fields_per_record];  // columns taken, a closing comma included
   unsigned taken = 0;                         // bit j: field j is in values[j]
-  unsigned whole = 0;                         // bit j: field j took all its columns
 };
 
-/// Decodes the data record's fields_per_record fields of field_width columns
-/// at p, all at once: every field whose columns make a number in one of the
-/// forms the general decoder reads, with at most two exponent digits, as
-/// long as the result needs no more than one exact IEEE operation. Field j
-/// is taken from p + j * field_width, whatever the fields before it took;
-/// only the first `count` fields are looked at. Values and columns taken are
-/// the general decoder's, to the bit. Fields not taken, faults included,
-/// are left to the general decoder. Takes nothing unless
-/// record_fields_supported().
+/// Decodes the data record's fields_per_record fields at p, all at once:
+/// every field whose columns make a number in one of the forms the general
+/// decoder reads, with at most two exponent digits, as long as the result
+/// needs no more than one exact IEEE operation. Fields start at their
+/// columns, j * field_width, unless a comma stands in the columns of one
+/// before the last: then each starts where the general decoder ends the one
+/// before, after its first comma or after its field_width columns. Only the
+/// first `count` fields are looked at, each over field_width columns,
+/// whatever they hold. Values and columns taken are the general decoder's,
+/// to the bit. Fields not taken, faults included, are left to the general
+/// decoder. Takes nothing unless record_fields_supported(); sets the starts
+/// either way.
 void decode_record_fields(const char* p, int count, record_fields& out) noexcept;
 
 }  // namespace cdmg2csv

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -25,18 +26,28 @@ struct padded_record {
 constexpr unsigned all_fields = (1u << fields_per_record) - 1;
 
 // Decodes the record and checks every field taken against the general
-// grammar, to the bit. Returns the mask of fields taken.
+// grammar, to the bit, and that a field after fields all taken starts where
+// the general grammar ends the one before. Returns the mask of fields taken.
 unsigned decode_and_check(const std::string& record, int count = fields_per_record) {
   const padded_record r(record);
   float values[fields_per_record];
   record_fields fields;
   fields.values = values;
   decode_record_fields(r.text, count, fields);
-  for (int j = 0; j < fields_per_record; ++j) {
-    if (((fields.taken >> j) & 1) == 0) continue;
-    const std::string field = record.substr(static_cast<std::size_t>(j * field_width), field_width);
+  std::size_t at = 0;   // where the general grammar has the field start
+  bool in_step = true;  // while every field before it is taken
+  for (int j = 0; j < count; ++j) {
+    const std::size_t start = fields.start[j];
+    if (in_step) {
+      EXPECT_EQ(at, start) << "field " << j;
+    }
+    const std::string field = record.substr(std::min(start, record.size()), field_width);
     SCOPED_TRACE("field \"" + field + "\"");
     const field_result general = decode_field(field, false, field_width, implied_decimals);
+    at = start + general.consumed;
+    const bool taken = ((fields.taken >> j) & 1) != 0;
+    in_step = in_step && taken;
+    if (!taken) continue;
     EXPECT_EQ(field_error::none, general.error);
     EXPECT_EQ(general.consumed, fields.consumed[j]);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(general.value),
@@ -82,13 +93,14 @@ TEST(RecordFields, TakesEveryNumberOfFewExponentDigits) {
       {"   1.5E+  ", false}, {"  1.5EE5  ", false},
       {"  1.5E+-5 ", false}, {"  1.5-+5  ", false},
       {"  5-      ", false}, {"1.5E.5    ", false},
-      {"  1,5E    ", true},  {"   1.5E-30", false},  // beyond the exact powers: the general way
+      {"  1,5E1   ", true},  {"   1.5E-30", false},  // beyond the exact powers: the general way
   };
   for (const form_case& c : cases) {
     SCOPED_TRACE(c.text);
-    // The field in each place of a record of otherwise plain fields.
+    // The field in each place of a record of otherwise plain fields, with
+    // blanks after them for those that a comma moves.
     for (int j = 0; j < fields_per_record; ++j) {
-      std::string record(80, ' ');
+      std::string record(90, ' ');
       for (int k = 0; k < fields_per_record; ++k)
         record.replace(static_cast<std::size_t>(k * field_width), field_width,
                        k == j ? c.text : "    1.0000");
