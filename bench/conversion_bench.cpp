@@ -10,9 +10,12 @@
 //       program's buffer size and writing a file of the table's size,
 // and prints both medians, the median of the rounds' ratios, the
 // instructions of one conversion (callgrind) and the peak resident memory of
-// each.
+// each. Given another build of the program, it times that too in the same
+// rounds, and prints the median of the rounds' ratios of this build to it.
 //
-// Usage: cdmg2csv_bench [rounds [keep]]   ("keep" leaves the records for profiling)
+// Usage: cdmg2csv_bench [rounds] [keep] [--against=PROGRAM]
+//   keep       leaves the records for profiling
+//   --against  another build to compare with, on the same records
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -223,6 +226,7 @@ double median(std::vector<double> v) {
 
 struct mix_result {
   double conversion_ms, floor_ms, ratio;
+  double to_other;  // median ratio of the conversion to the other build's
   double instructions, floor_instructions;
   double memory_mib, floor_memory_mib;
 };
@@ -246,7 +250,7 @@ double memory_mib(const std::vector<std::string>& command, const std::string& in
   return std::atof(read_file(dir + "/peak").c_str()) / 1024;
 }
 
-mix_result measure(const mix& m, int rounds, const std::string& dir) {
+mix_result measure(const mix& m, int rounds, const std::string& dir, const std::string& other) {
   std::vector<component> components;
   const char* names[] = {"x.txt", "y.txt", "z.txt"};
   for (unsigned c = 0; c < 3; ++c) {
@@ -268,25 +272,28 @@ mix_result measure(const mix& m, int rounds, const std::string& dir) {
     throw std::runtime_error(std::string(m.name) + ": the table differs from the generated values");
   components.clear();
 
-  // Each round times the two back to back, in turn first, so that the
-  // ratio of a round compares runs made under the same load.
-  std::vector<double> conversion_times, floor_times, ratios;
+  // Each round times them back to back, each first in turn, so that the
+  // ratios of a round compare runs made under the same load.
+  std::vector<std::function<double()>> runs = {
+      [&] { return run(conversion, answers, "/dev/null"); },
+      [&] { return run(floor, "/dev/null", "/dev/null"); }};
+  if (!other.empty()) runs.push_back([&] { return run({other}, answers, "/dev/null"); });
+  std::vector<double> conversion_times, floor_times, ratios, to_other;
   for (int k = 0; k < rounds; ++k) {
-    double c, f;
-    if (k % 2 == 0) {
-      c = run(conversion, answers, "/dev/null");
-      f = run(floor, "/dev/null", "/dev/null");
-    } else {
-      f = run(floor, "/dev/null", "/dev/null");
-      c = run(conversion, answers, "/dev/null");
+    std::vector<double> t(runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const std::size_t at = (i + static_cast<std::size_t>(k)) % runs.size();
+      t[at] = runs[at]();
     }
-    conversion_times.push_back(c);
-    floor_times.push_back(f);
-    ratios.push_back(c / f);
+    conversion_times.push_back(t[0]);
+    floor_times.push_back(t[1]);
+    ratios.push_back(t[0] / t[1]);
+    if (!other.empty()) to_other.push_back(t[0] / t[2]);
   }
   return {median(conversion_times) * 1e3,
           median(floor_times) * 1e3,
           median(ratios),
+          other.empty() ? 0 : median(to_other),
           instructions(conversion, answers, dir),
           instructions(floor, "/dev/null", dir),
           memory_mib(conversion, answers, dir),
@@ -296,7 +303,19 @@ mix_result measure(const mix& m, int rounds, const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) try {
-  const int rounds = argc > 1 ? std::atoi(argv[1]) : 41;
+  int rounds = 41;
+  bool keep = false;
+  std::string other;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "keep")
+      keep = true;
+    else if (arg.rfind("--against=", 0) == 0)
+      other = std::filesystem::absolute(arg.substr(10)).string();
+    else
+      rounds = std::atoi(arg.c_str());
+  }
+  if (rounds < 1) throw std::runtime_error("rounds must be a positive number");
   std::string dir = (std::filesystem::temp_directory_path() / "cdmg2csv-bench-XXXXXX").string();
   if (mkdtemp(dir.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   std::printf("full-store record: 3 x %d data records, table of %d rows (%ld bytes); %d rounds\n",
@@ -307,13 +326,15 @@ int main(int argc, char** argv) try {
     // A folder of its own for each mix, so that "keep" leaves all three.
     const std::string mix_dir = dir + "/" + m.name;
     std::filesystem::create_directory(mix_dir);
-    const mix_result r = measure(m, rounds, mix_dir);
+    const mix_result r = measure(m, rounds, mix_dir, other);
     std::printf("%-6s %9.2f ms %7.2f ms %7.2f %12.2f M %12.2f M %8.2f MiB (floor %.2f MiB)\n",
                 m.name, r.conversion_ms, r.floor_ms, r.ratio, r.instructions / 1e6,
                 r.floor_instructions / 1e6, r.memory_mib, r.floor_memory_mib);
+    if (!other.empty())
+      std::printf("       %.3f times the time of %s\n", r.to_other, other.c_str());
   }
   for (const mix& m : mixes) std::printf("  %-6s %s\n", m.name, m.description);
-  if (argc > 2 && std::string(argv[2]) == "keep")
+  if (keep)
     std::printf("records kept in %s/{fixed,mixed,worn}\n", dir.c_str());
   else
     std::filesystem::remove_all(dir);
