@@ -130,15 +130,15 @@ void check_record_fields(const std::string& text) {
   cdmg2csv::decode_record_fields(record, whole, fields);
   for (int j = 0; j < whole; ++j) {
     // A field after a taken one starts where that one ended.
+    const std::uint32_t start = cdmg2csv::field_start(fields, j);
     if (j > 0 && ((fields.taken >> (j - 1)) & 1) != 0 &&
-        fields.start[j] != fields.start[j - 1] + fields.consumed[j - 1]) {
-      std::fprintf(stderr, "record field %d starts at %u, not where field %d ended\n", j,
-                   fields.start[j], j - 1);
+        start != cdmg2csv::field_start(fields, j - 1) + fields.consumed[j - 1]) {
+      std::fprintf(stderr, "record field %d starts at %u, not where field %d ended\n", j, start,
+                   j - 1);
       std::abort();
     }
     if (((fields.taken >> j) & 1) == 0) continue;
-    const std::string field =
-        text.substr(std::min<std::size_t>(fields.start[j], text.size()), field_width);
+    const std::string field = text.substr(std::min<std::size_t>(start, text.size()), field_width);
     const reference_result want = reference(field, false, field_width, cdmg2csv::implied_decimals);
     if (want.error != field_error::none || fields.consumed[j] != want.consumed ||
         std::bit_cast<std::uint32_t>(fields.values[j]) !=

@@ -48,7 +48,8 @@ void close_component() {
 // holds whole: one reaching past it was read with what follows the record.
 void keep_fields_in_view(const record_view& view, std::size_t from, record_fields& fields) {
   for (int k = 0; k < fields_per_record; ++k)
-    if (from + fields.start[k] + field_width > view.text.size()) fields.taken &= (1u << k) - 1;
+    if (from + field_start(fields, k) + field_width > view.text.size())
+      fields.taken &= (1u << k) - 1;
 }
 
 // The fields of the view from `from` on that are taken all at once, at
@@ -88,7 +89,7 @@ bool read_fields(record_reader& r, float* samples, record_fields& fields, bool l
       samples[j] = 0;  // past the record's end every field is blank
       continue;
     }
-    if (at != batch_at + fields.start[k]) {
+    if (at != batch_at + field_start(fields, k)) {
       batch_at = at;
       k = 0;
       fields.values = retaken;
@@ -127,7 +128,7 @@ bool read_data_record(record_reader& r, float* samples) {
       decode_record_fields(p, fields_per_record, fields);
       // Fields that commas ended early leave the line end sooner.
       const std::size_t fields_end =
-          fields.start[fields_per_record - 1] + fields.consumed[fields_per_record - 1];
+          field_start(fields, fields_per_record - 1) + fields.consumed[fields_per_record - 1];
       if (fields.taken == all_fields)
         end = fields_end == length ? full_end : record_end(p, fields_end);
     }

@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 
 #include "input/decode_real_field.h"
@@ -311,7 +310,7 @@ void follow_commas(const char* p, int count, std::uint32_t* start) {
 // The keys and their two slots, field by field, kept when some are missing;
 // and whether the fields are to be decoded again following commas.
 struct lookup {
-  bool moved;
+  bool moved = false;
   alignas(32) std::uint32_t key[2][fields_per_record];
   alignas(32) std::uint32_t slot[2][fields_per_record];
 };
@@ -433,29 +432,32 @@ template <bool follow>
   return found;
 }
 
-// Decodes the fields as decode_with_recipes does. Sequences of classes met
-// for the first time get their recipes, and the record is decoded again. A
-// field still without one (two of the record's fields pushed each other
-// out) goes to the general decoder.
-// Returns false, having taken nothing, when the fields are to be decoded
-// again following commas.
+// Gives recipes to the sequences of classes of the fields in `missing`,
+// met for the first time, and decodes the record again. A field still
+// without one (two of the record's fields pushed each other out) goes to
+// the general decoder.
 template <bool follow>
-bool decode_learning(const char* p, unsigned wanted, record_fields& out, lookup& missed) {
-  missed.moved = false;
-  const unsigned found = decode_with_recipes<follow>(p, out, missed);
-  if (missed.moved) return false;
-  const unsigned missing = ~found & wanted;
-  if (missing != 0 && add_recipes(p, follow ? out.start : column_starts, missing, missed))
+void decode_learning(const char* p, unsigned missing, record_fields& out, lookup& missed) {
+  if (add_recipes(p, follow ? out.start : column_starts, missing, missed))
     decode_with_recipes<follow>(p, out, missed);
-  return true;
 }
 
-// Decodes the fields again, each from where the one before ends. Apart, so
-// that the usual record's way stays short.
-[[gnu::noinline]] void decode_following_commas(const char* p, int count, record_fields& out) {
+// The rest of decoding a record that the first pass did not take whole: new
+// sequences of classes, or fields that a comma moved. Apart, so that the
+// usual record's way stays short.
+[[gnu::noinline]] void decode_further(const char* p, int count, unsigned found, record_fields& out,
+                                      lookup& missed) {
+  const unsigned wanted = (1u << count) - 1;
+  if (!missed.moved) {
+    if ((found & wanted) != wanted) decode_learning<false>(p, ~found & wanted, out, missed);
+    return;
+  }
+  // Each field from where the one before ends.
   follow_commas(p, count, out.start);
-  lookup missed;
-  decode_learning<true>(p, (1u << count) - 1, out, missed);
+  out.moved = true;
+  lookup again;
+  const unsigned found_again = decode_with_recipes<true>(p, out, again);
+  if ((found_again & wanted) != wanted) decode_learning<true>(p, ~found_again & wanted, out, again);
 }
 
 }  // namespace
@@ -469,13 +471,14 @@ void prepare_record_fields() noexcept {
 }
 
 void decode_record_fields(const char* p, int count, record_fields& out) noexcept {
-  std::memcpy(out.start, column_starts, sizeof out.start);
   out.taken = 0;
+  out.moved = false;
   if (!processor_has_avx2 || count <= 0) return;
   const unsigned wanted = (1u << count) - 1;
   lookup missed;
-  if (!decode_learning<false>(p, wanted, out, missed)) [[unlikely]]
-    decode_following_commas(p, count, out);
+  const unsigned found = decode_with_recipes<false>(p, out, missed);
+  if ((found & wanted) != wanted) [[unlikely]]
+    decode_further(p, count, found, out, missed);
   out.taken &= wanted;
 }
 
@@ -488,9 +491,8 @@ bool record_fields_supported() noexcept {
 void prepare_record_fields() noexcept {}
 
 void decode_record_fields(const char*, int, record_fields& out) noexcept {
-  for (int j = 0; j < fields_per_record; ++j)
-    out.start[j] = static_cast<std::uint32_t>(field_width * j);
   out.taken = 0;
+  out.moved = false;
 }
 
 #endif

@@ -37,7 +37,7 @@ unsigned decode_and_check(const std::string& record, int count = fields_per_reco
   std::size_t at = 0;   // where the general grammar has the field start
   bool in_step = true;  // while every field before it is taken
   for (int j = 0; j < count; ++j) {
-    const std::size_t start = fields.start[j];
+    const std::size_t start = field_start(fields, j);
     if (in_step) {
       EXPECT_EQ(at, start) << "field " << j;
     }
