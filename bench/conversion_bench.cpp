@@ -250,7 +250,20 @@ double memory_mib(const std::vector<std::string>& command, const std::string& in
   return std::atof(read_file(dir + "/peak").c_str()) / 1024;
 }
 
-mix_result measure(const mix& m, int rounds, const std::string& dir, const std::string& other) {
+// The programs timed. They run from copies made alike in the bench's
+// folder: how a program's file was written (by the linker, or copied)
+// changes how fast it starts, by a few percent on the development machine.
+struct programs {
+  std::string conversion, floor, other;  // other: empty, or another build
+};
+
+std::string copy_program(const std::string& from, const std::string& dir, const std::string& name) {
+  const std::string to = dir + "/" + name;
+  std::filesystem::copy_file(from, to);
+  return to;
+}
+
+mix_result measure(const mix& m, int rounds, const std::string& dir, const programs& p) {
   std::vector<component> components;
   const char* names[] = {"x.txt", "y.txt", "z.txt"};
   for (unsigned c = 0; c < 3; ++c) {
@@ -262,10 +275,10 @@ mix_result measure(const mix& m, int rounds, const std::string& dir, const std::
                          << dir << "/y.txt\n"
                          << dir << "/z.txt\n"
                          << dir << "/table.csv\n";
-  const std::vector<std::string> conversion = {CDMG2CSV_BINARY};
-  const std::vector<std::string> floor = {CDMG2CSV_IO_FLOOR,  dir + "/x.txt",
-                                          dir + "/y.txt",     dir + "/z.txt",
-                                          dir + "/floor.csv", std::to_string(table_bytes)};
+  const std::vector<std::string> conversion = {p.conversion};
+  const std::vector<std::string> floor = {
+      p.floor,        dir + "/x.txt",     dir + "/y.txt",
+      dir + "/z.txt", dir + "/floor.csv", std::to_string(table_bytes)};
 
   run(conversion, answers, "/dev/null");
   if (read_file(dir + "/table.csv") != reference_table(components))
@@ -277,7 +290,7 @@ mix_result measure(const mix& m, int rounds, const std::string& dir, const std::
   std::vector<std::function<double()>> runs = {
       [&] { return run(conversion, answers, "/dev/null"); },
       [&] { return run(floor, "/dev/null", "/dev/null"); }};
-  if (!other.empty()) runs.push_back([&] { return run({other}, answers, "/dev/null"); });
+  if (!p.other.empty()) runs.push_back([&] { return run({p.other}, answers, "/dev/null"); });
   std::vector<double> conversion_times, floor_times, ratios, to_other;
   for (int k = 0; k < rounds; ++k) {
     std::vector<double> t(runs.size());
@@ -288,12 +301,12 @@ mix_result measure(const mix& m, int rounds, const std::string& dir, const std::
     conversion_times.push_back(t[0]);
     floor_times.push_back(t[1]);
     ratios.push_back(t[0] / t[1]);
-    if (!other.empty()) to_other.push_back(t[0] / t[2]);
+    if (!p.other.empty()) to_other.push_back(t[0] / t[2]);
   }
   return {median(conversion_times) * 1e3,
           median(floor_times) * 1e3,
           median(ratios),
-          other.empty() ? 0 : median(to_other),
+          p.other.empty() ? 0 : median(to_other),
           instructions(conversion, answers, dir),
           instructions(floor, "/dev/null", dir),
           memory_mib(conversion, answers, dir),
@@ -318,6 +331,9 @@ int main(int argc, char** argv) try {
   if (rounds < 1) throw std::runtime_error("rounds must be a positive number");
   std::string dir = (std::filesystem::temp_directory_path() / "cdmg2csv-bench-XXXXXX").string();
   if (mkdtemp(dir.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  programs p{copy_program(CDMG2CSV_BINARY, dir, "cdmg2csv"),
+             copy_program(CDMG2CSV_IO_FLOOR, dir, "io_floor"), ""};
+  if (!other.empty()) p.other = copy_program(other, dir, "other-cdmg2csv");
   std::printf("full-store record: 3 x %d data records, table of %d rows (%ld bytes); %d rounds\n",
               records, rows, table_bytes, rounds);
   std::printf("%-6s %12s %10s %7s %14s %14s %12s\n", "mix", "conversion", "floor", "ratio",
@@ -326,7 +342,7 @@ int main(int argc, char** argv) try {
     // A folder of its own for each mix, so that "keep" leaves all three.
     const std::string mix_dir = dir + "/" + m.name;
     std::filesystem::create_directory(mix_dir);
-    const mix_result r = measure(m, rounds, mix_dir, other);
+    const mix_result r = measure(m, rounds, mix_dir, p);
     std::printf("%-6s %9.2f ms %7.2f ms %7.2f %12.2f M %12.2f M %8.2f MiB (floor %.2f MiB)\n",
                 m.name, r.conversion_ms, r.floor_ms, r.ratio, r.instructions / 1e6,
                 r.floor_instructions / 1e6, r.memory_mib, r.floor_memory_mib);
