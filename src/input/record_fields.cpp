@@ -289,14 +289,14 @@ recipe make_recipe(const char* p, std::uint32_t key0, std::uint32_t key1) {
 // Where the fields start as long as each takes all its columns.
 constexpr std::uint32_t column_starts[fields_per_record] = {0, 10, 20, 30, 40, 50, 60, 70};
 
-// Where each of the first `count` fields at p starts when every field ends
-// after its first comma or after its columns, as the general decoder ends
-// them. All are set, those of fields before the first comma included: a
-// field there that was not taken may be taken in the next decoding, and
-// must then be in step with the rest.
-void follow_commas(const char* p, int count, std::uint32_t* start) {
+// Where each field at p starts when every field ends after its first comma
+// or after its columns, as the general decoder ends them. All are set, those
+// of fields before the first comma included: a field there that was not
+// taken may be taken in the next decoding, and must then be in step with
+// the rest; and those past the fields looked at, which are decoded too.
+void follow_commas(const char* p, std::uint32_t* start) {
   start[0] = 0;
-  for (int k = 1; k < count; ++k) {
+  for (int k = 1; k < fields_per_record; ++k) {
     const std::uint32_t s = start[k - 1];
     const __m128i field = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + s));
     // After its first comma, or after its last column.
@@ -453,7 +453,7 @@ void decode_learning(const char* p, unsigned missing, record_fields& out, lookup
     return;
   }
   // Each field from where the one before ends.
-  follow_commas(p, count, out.start);
+  follow_commas(p, out.start);
   out.moved = true;
   lookup again;
   const unsigned found_again = decode_with_recipes<true>(p, out, again);

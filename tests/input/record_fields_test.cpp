@@ -33,6 +33,8 @@ unsigned decode_and_check(const std::string& record, int count = fields_per_reco
   float values[fields_per_record];
   record_fields fields;
   fields.values = values;
+  // Starts left from before would be far off: every one used must be set.
+  std::fill(std::begin(fields.start), std::end(fields.start), 1u << 30);
   decode_record_fields(r.text, count, fields);
   std::size_t at = 0;   // where the general grammar has the field start
   bool in_step = true;  // while every field before it is taken
@@ -165,6 +167,10 @@ TEST(RecordFields, LooksAtTheFirstCountFieldsOnly) {
   for (int j = 0; j < fields_per_record; ++j) record += "    1.0000";
   EXPECT_EQ(0b111u, decode_and_check(record, 3));
   EXPECT_EQ(0u, decode_and_check(record, 0));
+  // Fields that a comma moves, however few are looked at.
+  const std::string moved = "  1.5,2.5,    3.5     " + record;
+  for (int count = 1; count <= fields_per_record; ++count)
+    EXPECT_EQ((1u << count) - 1, decode_and_check(moved, count)) << count;
 }
 
 }  // namespace
