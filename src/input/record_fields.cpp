@@ -38,10 +38,15 @@ namespace {
 //   bytes 12-13 the exponent's digits, right-aligned
 //   byte 14     the mantissa's sign, when it has digits
 // and zeros elsewhere. From the characters less '0', a sign reads 253 for
-// '-' and 251 for '+'.
+// '-' and 251 for '+'. Bytes 10 and 15 of what it puts count for nothing,
+// so that the shuffle's own bytes there carry the rest of the recipe: the
+// decimals to divide by and whether the general decoder must take the field
+// instead (refused), and the columns taken.
 constexpr int exponent_sign_byte = 11;
 constexpr int exponent_digits_end = 14;
 constexpr int mantissa_sign_byte = 14;
+constexpr int decimals_byte = 10;
+constexpr int consumed_byte = 15;
 constexpr int minus_value = '-' - '0' + 256;
 constexpr int max_exponent_digits = 2;
 
@@ -50,15 +55,15 @@ struct recipe {
   // The classes of the field's ten characters, exactly (see pair_keys):
   // zero where the slot is free.
   std::uint32_t key[2];
-  // The decimals to divide by, the columns taken (times 256), and whether
-  // the general decoder must take the field instead (refused).
-  std::uint32_t info;
-  std::uint32_t unused;
+  std::uint32_t unused[2];  // a recipe is 32 bytes, a shift away from its slot
 };
 static_assert(sizeof(recipe) == 32);
-constexpr std::uint32_t decimals_mask = 0xFF;
+// Bytes 10 and 15 of a shuffle, as a field's info: its decimals, refused,
+// and its columns taken times 256.
+constexpr std::uint32_t decimals_mask = 0x3F;
+constexpr std::uint32_t refused = 0x40;
 constexpr int consumed_shift = 8;
-constexpr std::uint32_t refused = 0x10000;
+static_assert(field_width + implied_decimals <= decimals_mask, "decimals fit below the flag");
 
 // Each key has two places, by two hashes; the fields of a file meet a few
 // dozen sequences as a rule, so that both are rarely taken. A key with
@@ -128,6 +133,9 @@ constexpr vector_constant key_packing =
 constexpr vector_constant digit_pairs =
     lanes({10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 0, 1, 10, 1, 1, 0});
 constexpr vector_constant digit_fours = words({100, 1, 100, 1, 1, 256, 1, 256});
+// A shuffle's bytes 10 and 15 to the start of its lane.
+constexpr vector_constant info_packing = lanes(
+    {10, 15, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128});
 
 [[gnu::target("avx2")]] inline __m256i vector(const vector_constant& c) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(c.b));
@@ -212,15 +220,28 @@ splat_table splats = make_splats();
   return _mm256_shuffle_epi8(fours, vector(key_packing));
 }
 
+// The shuffles of two fields' recipes, one in each lane.
+[[gnu::target("avx2")]] inline __m256i pair_shuffles(const char* low_recipe,
+                                                     const char* high_recipe) {
+  return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high_recipe),
+                             reinterpret_cast<const __m128i*>(low_recipe));
+}
+
 // Per field: d0-d3, d4-d7, d8 d9 + 256 * exponent sign, exponent + 256 *
 // mantissa sign, as the fields' recipes lay them out.
-[[gnu::target("avx2")]] inline __m256i pair_digits(__m256i v, const char* low_recipe,
-                                                   const char* high_recipe) {
-  const __m256i shuffle = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high_recipe),
-                                              reinterpret_cast<const __m128i*>(low_recipe));
+[[gnu::target("avx2")]] inline __m256i pair_digits(__m256i v, __m256i shuffle) {
   const __m256i values =
       _mm256_shuffle_epi8(_mm256_sub_epi8(v, set(splat::zero_character)), shuffle);
   return _mm256_madd_epi16(_mm256_maddubs_epi16(values, vector(digit_pairs)), vector(digit_fours));
+}
+
+// The info of eight fields from their recipes' shuffles, two to a register
+// (r and r + 4), one field's to each 32-bit number.
+[[gnu::target("avx2")]] inline __m256i info_of(const __m256i (&shuffles)[4]) {
+  __m256i info[4];
+  for (int r = 0; r < 4; ++r) info[r] = _mm256_shuffle_epi8(shuffles[r], vector(info_packing));
+  return _mm256_unpacklo_epi64(_mm256_unpacklo_epi32(info[0], info[1]),
+                               _mm256_unpacklo_epi32(info[2], info[3]));
 }
 
 // Four numbers a field, two fields a register (r and r + 4), to eight fields
@@ -268,9 +289,9 @@ recipe make_recipe(const char* p, std::uint32_t key0, std::uint32_t key1) {
   r.key[0] = key0;
   r.key[1] = key1;
   const field_layout l = lay_out_field(p, field_width, false, field_width, implied_decimals);
-  r.info = static_cast<std::uint32_t>(l.consumed) << consumed_shift;
+  r.shuffle[consumed_byte] = static_cast<std::int8_t>(l.consumed);
   if (l.error != field_error::none || __builtin_popcount(l.exponent_digits) > max_exponent_digits) {
-    r.info |= refused;
+    r.shuffle[decimals_byte] = static_cast<std::int8_t>(refused);
     return r;
   }
   const auto place = [&r](std::uint32_t columns, int end) {
@@ -282,7 +303,7 @@ recipe make_recipe(const char* p, std::uint32_t key0, std::uint32_t key1) {
   place(l.exponent_sign, exponent_sign_byte + 1);
   // A field without mantissa digits is zero, whatever its sign.
   if (l.digits != 0) place(l.sign, mantissa_sign_byte + 1);
-  r.info |= static_cast<std::uint32_t>(l.fraction);
+  r.shuffle[decimals_byte] = static_cast<std::int8_t>(l.fraction);
   return r;
 }
 
@@ -385,10 +406,12 @@ template <bool follow>
   alignas(32) std::int32_t offset[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(offset), _mm256_slli_epi32(slot, 5));
   const char* const base = reinterpret_cast<const char*>(recipes);
-  __m256i digits[4];
+  __m256i shuffles[4], digits[4];
 #pragma GCC unroll 4
-  for (int r = 0; r < 4; ++r)
-    digits[r] = pair_digits(pairs[r], base + offset[r], base + offset[r + 4]);
+  for (int r = 0; r < 4; ++r) {
+    shuffles[r] = pair_shuffles(base + offset[r], base + offset[r + 4]);
+    digits[r] = pair_digits(pairs[r], shuffles[r]);
+  }
   const by_field f = transpose(digits);
 
   const __m256i hi = _mm256_add_epi32(_mm256_mullo_epi32(f.n[0], set(splat::ten_thousand)), f.n[1]);
@@ -398,7 +421,7 @@ template <bool follow>
       _mm256_cmpeq_epi32(_mm256_srli_epi32(f.n[2], 8), set(splat::minus));
   const __m256i mantissa_negative =
       _mm256_cmpeq_epi32(_mm256_srli_epi32(f.n[3], 8), set(splat::minus));
-  const __m256i info = gather(slot, recipes[0].info);
+  const __m256i info = info_of(shuffles);
   const __m256i power =
       _mm256_sub_epi32(_mm256_sub_epi32(exponent ^ exponent_negative, exponent_negative),
                        info & set(splat::decimals));
