@@ -158,8 +158,6 @@ void check_no_more_records(record_reader& r) {
 int read_component(const text_field& name, sample_array& samples) {
   record_reader r;
   reader_open(r, open_component(trimmed_name(name)), unit_file, unit11_buffer);
-  sys::prepare_memory(unit11_buffer, record_reader::storage_size);
-  prepare_record_fields();
 
   for (int k = 0; k < header_lines_before_shown; ++k) skip_record(r);
   const text_field line = read_text_field(r);

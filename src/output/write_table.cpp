@@ -52,7 +52,6 @@ void open_table(std::string_view name) {
   unit11.old_size = unit11.regular ? info.size : 0;
   table_filled = 0;
   table_sent = 0;
-  sys::prepare_memory(unit11_buffer, table_buffer_size);
   unit11.fd = fd;
   if (!unit11.regular) sys::never_wait_in_write(fd);
   // The old content goes now, not after the last row: however the run ends,

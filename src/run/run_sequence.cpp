@@ -5,7 +5,9 @@
 
 #include "input/read_component.h"
 #include "input/read_text_field.h"
+#include "input/record_fields.h"
 #include "io/console_line.h"
+#include "io/open_file.h"
 #include "io/system.h"
 #include "output/write_table.h"
 
@@ -32,8 +34,11 @@ text_field read_component_name(const char* prompt, int component) {
 }  // namespace
 
 int run_sequence() {
-  // A full record fills the store: its pages at once, not a fault at a time.
+  // A full record fills the store, and every run uses the file buffer and
+  // the decoder's tables: their pages at once, not a fault at a time.
   for (sample_array* samples : {&x, &y, &z}) sys::prepare_memory(*samples, sizeof *samples);
+  sys::prepare_memory(unit11_buffer, sizeof unit11_buffer);
+  prepare_record_fields();
   reader_open(standard_input, sys::stdin_fd, unit_stdin, stdin_buffer);
 
   console_line({"Program for Reading CDMG-TYpe Strong Motion Data"});
