@@ -127,10 +127,9 @@ bool read_data_record(record_reader& r, float* samples) {
     if (looked) {
       decode_record_fields(p, fields_per_record, fields);
       // Fields that commas ended early leave the line end sooner.
-      const std::size_t fields_end =
-          field_start(fields, fields_per_record - 1) + fields.consumed[fields_per_record - 1];
       if (fields.taken == all_fields)
-        end = fields_end == length ? full_end : record_end(p, fields_end);
+        end = record_end(
+            p, field_start(fields, fields_per_record - 1) + fields.consumed[fields_per_record - 1]);
     }
     if (end != 0) {
       if (fields.values != samples) std::copy_n(taken, fields_per_record, samples);
