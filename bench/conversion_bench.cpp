@@ -17,6 +17,7 @@
 //   keep       leaves the records for profiling
 //   --against  another build to compare with, on the same records
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -195,25 +198,29 @@ std::string reference_table(const std::vector<component>& components) {
 }
 
 // Runs a command with its standard streams from files; returns the wall time.
+// posix_spawn starts it without copying this process's memory map, as fork
+// would: on the development machine a fork from here added a millisecond to
+// every run timed, to the floor as much as to the conversion, and so hid a
+// good part of the difference between the two.
 double run(const std::vector<std::string>& argv, const std::string& in, const std::string& out,
            const std::string& err = "/dev/null") {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t streams;
+  posix_spawn_file_actions_init(&streams);
+  posix_spawn_file_actions_addopen(&streams, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&streams, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  posix_spawn_file_actions_addopen(&streams, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    dup2(open(in.c_str(), O_RDONLY), 0);
-    dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), 1);
-    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), 2);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, args[0], &streams, nullptr, args.data(), environ);
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (spawned == 0) waitpid(pid, &status, 0);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&streams);
+  if (spawned != 0) throw std::runtime_error("cannot start " + argv[0]);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error("failed: " + argv[0]);
   return seconds;
