@@ -126,10 +126,18 @@ bool read_data_record(record_reader& r, float* samples) {
     std::size_t end = 0;
     if (looked) {
       decode_record_fields(p, fields_per_record, fields);
-      // Fields that commas ended early leave the line end sooner.
-      if (fields.taken == all_fields)
-        end = record_end(
-            p, field_start(fields, fields_per_record - 1) + fields.consumed[fields_per_record - 1]);
+      // The next record's place comes from the bytes at column 80 whenever
+      // the fields end there, not from what decoding worked out: the next
+      // record then need not wait for this one's decoding. Fields that
+      // commas ended early leave the line end sooner.
+      const std::size_t fields_end =
+          field_start(fields, fields_per_record - 1) + fields.consumed[fields_per_record - 1];
+      if (fields.taken != all_fields)
+        end = 0;
+      else if (fields_end == length && full_end != 0) [[likely]]
+        end = full_end;
+      else
+        end = record_end(p, fields_end);
     }
     if (end != 0) {
       if (fields.values != samples) std::copy_n(taken, fields_per_record, samples);
