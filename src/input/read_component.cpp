@@ -126,10 +126,11 @@ bool read_data_record(record_reader& r, float* samples) {
     std::size_t end = 0;
     if (looked) {
       decode_record_fields(p, fields_per_record, fields);
-      // The next record's place comes from the bytes at column 80 whenever
-      // the fields end there, not from what decoding worked out: the next
-      // record then need not wait for this one's decoding. Fields that
-      // commas ended early leave the line end sooner.
+      // Where the fields end at column 80, the next record's place comes
+      // from the bytes there, on a branch the processor predicts, and not
+      // from the columns decoding worked out: the next record need not wait
+      // for this one's decoding. Fields that commas ended early leave the
+      // line end sooner.
       const std::size_t fields_end =
           field_start(fields, fields_per_record - 1) + fields.consumed[fields_per_record - 1];
       if (fields.taken != all_fields)
