@@ -315,15 +315,22 @@ constexpr std::uint32_t column_starts[fields_per_record] = {0, 10, 20, 30, 40, 5
 // of fields before the first comma included: a field there that was not
 // taken may be taken in the next decoding, and must then be in step with
 // the rest; and those past the fields looked at, which are decoded too.
-void follow_commas(const char* p, std::uint32_t* start) {
+[[gnu::target("avx2")]] void follow_commas(const char* p, std::uint32_t* start) {
+  // The record's commas, a bit a column: columns 0-63, then 64-95.
+  static_assert(record_fields_reach >= 96);
+  const __m256i comma = _mm256_set1_epi8(',');
+  std::uint64_t commas[3];
+  for (int i = 0; i < 3; ++i)
+    commas[i] = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i)), comma)));
+  const std::uint64_t low = commas[0] | commas[1] << 32;
+  const std::uint64_t high = commas[2];
   start[0] = 0;
   for (int k = 1; k < fields_per_record; ++k) {
-    const std::uint32_t s = start[k - 1];
-    const __m128i field = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + s));
+    const std::uint32_t s = start[k - 1];  // at most 60, so that s < 64
     // After its first comma, or after its last column.
     const auto ends =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(field, _mm_set1_epi8(',')))) |
-        1u << (field_width - 1);
+        static_cast<std::uint32_t>(low >> s | (high << 1) << (63 - s)) | 1u << (field_width - 1);
     start[k] = s + static_cast<std::uint32_t>(std::countr_zero(ends)) + 1;
   }
 }
