@@ -75,7 +75,8 @@ alignas(64) recipe recipes[slots];
 constexpr std::uint32_t multipliers[2][2] = {{0x9E3779B1u, 0x85EBCA77u},
                                              {0xC2B2AE3Du, 0x27D4EB2Fu}};
 constexpr std::uint32_t key_in_use = 0x80000000u;
-constexpr int max_power = 22;  // the largest power of ten a double holds exactly
+constexpr int max_power = 22;       // the largest power of ten a double holds exactly
+constexpr int max_small_power = 7;  // and a float, with the powers below it
 // Where a comma's class bit stands in the two halves of a key: six bits a
 // character, characters 0-3 and 8 in the first, 4-7 and 9 in the second.
 constexpr int comma_in_key[2] = {1 << 5 | 1 << 11 | 1 << 17 | 1 << 23 | 1 << 29,
@@ -160,6 +161,7 @@ enum class splat : int {
   minus,
   decimals,
   power_limit,
+  small_power_limit,
   refused_flag,
   float_sign,
   hundred,  // a double
@@ -187,6 +189,7 @@ splat_table make_splats() {
   fill(splat::minus, minus_value);
   fill(splat::decimals, decimals_mask);
   fill(splat::power_limit, max_power);
+  fill(splat::small_power_limit, max_small_power);
   fill(splat::refused_flag, refused);
   fill(splat::float_sign, 0x80000000u);
   for (int i = 0; i < 8; i += 2) {
@@ -278,6 +281,8 @@ struct by_field {
 
 // Exact powers of ten for one IEEE operation: a field's digits are at most
 // ten, below 2^53, so that M * 10^P and M / 10^-P round correctly.
+alignas(32) constexpr float small_powers_of_ten[max_small_power + 1] = {1e0f, 1e1f, 1e2f, 1e3f,
+                                                                        1e4f, 1e5f, 1e6f, 1e7f};
 alignas(32) constexpr double powers_of_ten[max_power + 1] = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -438,16 +443,24 @@ template <bool follow>
       _mm256_cmpeq_epi32(info & set(splat::refused_flag), set(splat::refused_flag));
   const __m256i index = _mm256_min_epu32(size, set(splat::power_limit));
 
+  // Powers up to 10^7 are exact in single precision: all eight fields take
+  // theirs from one register, as a rule, rather than from memory.
+  const bool small_powers = _mm256_movemask_ps(_mm256_castsi256_ps(
+                                _mm256_cmpgt_epi32(size, set(splat::small_power_limit)))) == 0;
+  const __m256 small_scales = _mm256_permutevar8x32_ps(_mm256_load_ps(small_powers_of_ten), size);
   __m128 half[2];
   for (int h = 0; h < 2; ++h) {
     const __m256d digits_value = _mm256_add_pd(
         _mm256_mul_pd(_mm256_cvtepi32_pd(half_of(hi, h)), _mm256_castsi256_pd(set(splat::hundred))),
         _mm256_cvtepi32_pd(half_of(lo, h)));
-    // The masked form with its lanes set first: the same gather, without a
-    // register the compiler takes for uninitialised.
+    // The gather in its masked form with its lanes set first: the same
+    // gather, without a register the compiler takes for uninitialised.
     const __m256d scale =
-        _mm256_mask_i32gather_pd(_mm256_setzero_pd(), powers_of_ten, half_of(index, h),
-                                 _mm256_castsi256_pd(_mm256_cmpeq_epi64(power, power)), 8);
+        small_powers
+            ? _mm256_cvtps_pd(h == 0 ? _mm256_castps256_ps128(small_scales)
+                                     : _mm256_extractf128_ps(small_scales, 1))
+            : _mm256_mask_i32gather_pd(_mm256_setzero_pd(), powers_of_ten, half_of(index, h),
+                                       _mm256_castsi256_pd(_mm256_cmpeq_epi64(power, power)), 8);
     const __m256d v =
         _mm256_blendv_pd(_mm256_mul_pd(digits_value, scale), _mm256_div_pd(digits_value, scale),
                          _mm256_castsi256_pd(_mm256_cvtepi32_epi64(half_of(power, h))));
