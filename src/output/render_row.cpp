@@ -100,12 +100,18 @@ row_constants constants = make_row_constants();
   return _mm256_load_pd(d);
 }
 
+// A row's columns: the whole parts with their signs and the fractions of
+// its four fields, four bytes each.
+struct row_columns {
+  __m128i whole, fraction;
+};
+
 // The four values scaled, rounded and checked together, as render_fixed
-// does one at a time; false, having written nothing, unless the tables
-// cover all four. The time's field is the one too narrow for a sign and
-// three digits: checked unless the caller knows the time fits.
+// does one at a time; false unless the tables cover all four. The time's
+// field is the one too narrow for a sign and three digits: checked unless
+// the caller knows the time fits.
 template <bool time_known_to_fit>
-[[gnu::target("avx2")]] inline bool render_together(char* out, const float (&values)[4]) {
+[[gnu::target("avx2")]] inline bool columns_of(const float (&values)[4], row_columns& columns) {
   using namespace render_detail;
   const row_constants& c = constants;
   // Exact: a float times 1000 needs at most 34 significant bits.
@@ -127,18 +133,48 @@ template <bool time_known_to_fit>
       whole,
       _mm256_and_pd(_mm256_cmp_pd(scaled, four(c.minus_half), _CMP_LT_OQ), four(c.thousand)));
 
-  const __m128i w = _mm_i32gather_epi32(reinterpret_cast<const int*>(whole_columns.data()),
-                                        _mm256_cvttpd_epi32(whole_at), 4);
-  if (!time_known_to_fit && static_cast<char>(_mm_cvtsi128_si32(w)) != ' ') return false;
-  const __m128i f = _mm_i32gather_epi32(reinterpret_cast<const int*>(fraction_columns.data()),
-                                        _mm256_cvttpd_epi32(fraction), 4);
+  columns.whole = _mm_i32gather_epi32(reinterpret_cast<const int*>(whole_columns.data()),
+                                      _mm256_cvttpd_epi32(whole_at), 4);
+  if (!time_known_to_fit && static_cast<char>(_mm_cvtsi128_si32(columns.whole)) != ' ')
+    return false;
+  columns.fraction = _mm_i32gather_epi32(reinterpret_cast<const int*>(fraction_columns.data()),
+                                         _mm256_cvttpd_epi32(fraction), 4);
+  return true;
+}
+
+[[gnu::target("avx2")]] inline void lay_out(char* out, const row_columns& c) {
   for (int k = 0; k < 3; ++k) {
     const row_piece& p = pieces[k];
-    const __m128i piece = _mm_or_si128(
-        _mm_or_si128(_mm_shuffle_epi8(w, load(p.whole)), _mm_shuffle_epi8(f, load(p.fraction))),
-        load(p.fixed));
+    const __m128i piece = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(c.whole, load(p.whole)),
+                                                    _mm_shuffle_epi8(c.fraction, load(p.fraction))),
+                                       load(p.fixed));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + piece_starts[k]), piece);
   }
+}
+
+// Two rows, one after the other, each piece of both from one shuffle.
+[[gnu::target("avx2")]] inline void lay_out_two(char* out, const row_columns& a,
+                                                const row_columns& b) {
+  const __m256i whole = _mm256_set_m128i(b.whole, a.whole);
+  const __m256i fraction = _mm256_set_m128i(b.fraction, a.fraction);
+  for (int k = 0; k < 3; ++k) {
+    const row_piece& p = pieces[k];
+    const __m256i pieces_of_both = _mm256_or_si256(
+        _mm256_or_si256(
+            _mm256_shuffle_epi8(whole, _mm256_broadcastsi128_si256(load(p.whole))),
+            _mm256_shuffle_epi8(fraction, _mm256_broadcastsi128_si256(load(p.fraction)))),
+        _mm256_broadcastsi128_si256(load(p.fixed)));
+    _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(out + row_length + piece_starts[k]),
+                         reinterpret_cast<__m128i*>(out + piece_starts[k]), pieces_of_both);
+  }
+}
+
+// False, having written nothing, unless the tables cover all four values.
+template <bool time_known_to_fit>
+[[gnu::target("avx2")]] inline bool render_together(char* out, const float (&values)[4]) {
+  row_columns c;
+  if (!columns_of<time_known_to_fit>(values, c)) return false;
+  lay_out(out, c);
   return true;
 }
 
@@ -160,13 +196,37 @@ namespace {
 // three digits.
 static_assert((store_size - 1) * static_cast<double>(dt) < 999.0);
 
+// The time and the samples of row i.
+struct row_values {
+  float v[4];
+};
+inline row_values values_of(int i, float time_step, const float* x, const float* y,
+                            const float* z) {
+  return {{static_cast<float>(i) * time_step, x[i], y[i], z[i]}};
+}
+
+[[gnu::target("avx2")]] inline void render_one(char* out, const row_values& r) {
+  if (!render_together<true>(out, r.v)) render_one_by_one(out, r.v);
+}
+
+// Two rows at a time where the tables cover both, as a rule.
 [[gnu::target("avx2")]] void render_rows_together(char* out, int first, int count, float time_step,
                                                   const float* x, const float* y,
                                                   const float* z) noexcept {
-  for (int i = first; i < first + count; ++i, out += row_length) {
-    const float values[4] = {static_cast<float>(i) * time_step, x[i], y[i], z[i]};
-    if (!render_together<true>(out, values)) render_one_by_one(out, values);
+  const int end = first + count;
+  int i = first;
+  for (; i + 1 < end; i += 2, out += 2 * row_length) {
+    const row_values a = values_of(i, time_step, x, y, z);
+    const row_values b = values_of(i + 1, time_step, x, y, z);
+    row_columns ca, cb;
+    if (columns_of<true>(a.v, ca) && columns_of<true>(b.v, cb)) {
+      lay_out_two(out, ca, cb);
+    } else {
+      render_one(out, a);
+      render_one(out + row_length, b);
+    }
   }
+  if (i < end) render_one(out, values_of(i, time_step, x, y, z));
 }
 }  // namespace
 #endif

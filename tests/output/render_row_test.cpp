@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -73,12 +74,18 @@ TEST(RenderRows, SameAsRowByRow) {
           random() % 8 == 0
               ? std::bit_cast<float>(static_cast<std::uint32_t>(random()))
               : static_cast<float>(std::ldexp(static_cast<double>(random() % 2000000) - 1e6, -10));
-  std::string rows(static_cast<std::size_t>(store_size * row_length), '?');
-  render_rows(rows.data(), 0, store_size, dt, x, y, z);
-  for (int k = 0; k < store_size; ++k)
-    ASSERT_EQ(row(static_cast<float>(k) * dt, x[k], y[k], z[k]),
-              rows.substr(static_cast<std::size_t>(k * row_length), row_length))
-        << "row " << k;
+  // All at once, then in runs of an odd length, which start at odd places
+  // and end with a row of their own.
+  for (const int run : {store_size, 777}) {
+    std::string rows(static_cast<std::size_t>(store_size * row_length), '?');
+    for (int first = 0; first < store_size; first += run)
+      render_rows(rows.data() + first * row_length, first, std::min(run, store_size - first), dt, x,
+                  y, z);
+    for (int k = 0; k < store_size; ++k)
+      ASSERT_EQ(row(static_cast<float>(k) * dt, x[k], y[k], z[k]),
+                rows.substr(static_cast<std::size_t>(k * row_length), row_length))
+          << "row " << k << ", rendered in runs of " << run;
+  }
 }
 
 // Every float the tables cover in each place of a row, against the fields
