@@ -444,7 +444,8 @@ template <bool follow>
   const __m256i index = _mm256_min_epu32(size, set(splat::power_limit));
 
   // Powers up to 10^7 are exact in single precision: all eight fields take
-  // theirs from one register, as a rule, rather than from memory.
+  // theirs from one register, as a rule, rather than from memory. (The
+  // permute reads a larger size modulo 8; the gathers serve then instead.)
   const bool small_powers = _mm256_movemask_ps(_mm256_castsi256_ps(
                                 _mm256_cmpgt_epi32(size, set(splat::small_power_limit)))) == 0;
   const __m256 small_scales = _mm256_permutevar8x32_ps(_mm256_load_ps(small_powers_of_ten), size);
