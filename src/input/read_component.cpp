@@ -133,12 +133,12 @@ bool read_data_record(record_reader& r, float* samples) {
       // line end sooner.
       const std::size_t fields_end =
           field_start(fields, fields_per_record - 1) + fields.consumed[fields_per_record - 1];
-      if (fields.taken != all_fields)
-        end = 0;
-      else if (fields_end == length && full_end != 0) [[likely]]
-        end = full_end;
-      else
-        end = record_end(p, fields_end);
+      if (fields.taken == all_fields) {
+        if (fields_end == length && full_end != 0) [[likely]]
+          end = full_end;
+        else
+          end = record_end(p, fields_end);
+      }
     }
     if (end != 0) {
       if (fields.values != samples) std::copy_n(taken, fields_per_record, samples);

@@ -492,10 +492,7 @@ void decode_learning(const char* p, unsigned missing, record_fields& out, lookup
 [[gnu::noinline]] void decode_further(const char* p, int count, unsigned found, record_fields& out,
                                       lookup& missed) {
   const unsigned wanted = (1u << count) - 1;
-  if (!missed.moved) {
-    if ((found & wanted) != wanted) decode_learning<false>(p, ~found & wanted, out, missed);
-    return;
-  }
+  if (!missed.moved) return decode_learning<false>(p, ~found & wanted, out, missed);
   // Each field from where the one before ends.
   follow_commas(p, out.start);
   out.moved = true;
