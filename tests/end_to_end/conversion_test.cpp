@@ -95,6 +95,14 @@ std::vector<record_case> record_cases() {
        component(counting_lines(2)),
        {plain(2), plain(2), plain(2)},
        rows(8, [](int k) { return row(k, k <= 3 ? k : 0, k, k); })},
+      // Only a carriage return right before the line feed ends a record: a
+      // lone one after the fields is passed over with the rest of the line.
+      {"lone_carriage_return_is_not_a_record_end",
+       component({data_line({1, 2, 3, 4, 5, 6, 7, 8}) + "\r   99.0000", data_line({9})}),
+       component(counting_lines(2)),
+       component(counting_lines(2)),
+       {plain(2), plain(2), plain(2)},
+       rows(8, [](int k) { return row(k, k, k, k); })},
       {"commas_end_fields_early",
        component({"1.5,2.5", "-1,,3", ""}),
        component(counting_lines(3)),
@@ -276,14 +284,22 @@ TEST(LinuxOnlyConversion, OutputNameKeepsATrailingTab) {
   EXPECT_EQ(8u * 41, read_output(dir / "out.csv\t").size());
 }
 
-// A table that can only be read, under file permissions.
+// A table that can only be read, under file permissions: with no row due,
+// nt of -8 or of 0 alike, nothing is written and nothing fails.
 TEST(LinuxOnlyConversion, EmptyReadOnlyTableWithoutRowsIsFine) {
-  scratch_dir dir;
-  write_components(dir.path(), component({}));
-  write_file(dir / "out.csv", "");
-  chmod((dir / "out.csv").c_str(), 0444);
-  const run_result r = run_program(dir.path(), xyz_answers(), {.unprivileged = true});
-  expect_normal_end(r, console({plain(0), plain(0), plain(0)}));
+  for (const int records : {0, 1}) {
+    SCOPED_TRACE(std::to_string(records) + " records");
+    scratch_dir dir;
+    write_components(dir.path(), component(counting_lines(records)));
+    write_file(dir / "out.csv", "");
+    chmod((dir / "out.csv").c_str(), 0444);
+    const run_result r = run_program(dir.path(), xyz_answers(), {.unprivileged = true});
+    expect_normal_end(r, console({plain(records), plain(records), plain(records)}));
+    struct stat st {};
+    ASSERT_EQ(0, stat((dir / "out.csv").c_str(), &st));
+    EXPECT_EQ(0, st.st_size);
+    EXPECT_EQ(0444u, st.st_mode & 07777);
+  }
 }
 #endif
 

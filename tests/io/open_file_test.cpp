@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -75,6 +80,43 @@ TEST_F(ClosingTable, CutsATornRowAfterAFailedWrite) {
   close_open_files();
   EXPECT_EQ(row(1) + row(2), table());
 }
+
+#ifndef _WIN32
+// A pipe table whose last write was cut short inside row 1: closing sends
+// the rest of that row first, then whole rows as long as the pipe takes
+// them whole, and never starts a row it cannot finish.
+TEST(ClosingPipeTable, FinishesTheTornRowThenSendsWholeRowsOnly) {
+  int pipe_fds[2];
+  ASSERT_EQ(0, pipe2(pipe_fds, O_CLOEXEC));
+  const int capacity = fcntl(pipe_fds[1], F_SETPIPE_SZ, 4096);
+  ASSERT_GT(capacity, 0);
+  sys::never_wait_in_write(pipe_fds[1]);  // as the table writer leaves a pipe
+  const std::string waiting = row(1) + row(2) + row(3) + row(4);
+  constexpr int sent = 29;
+  // Room for the rest of row 1, row 2 and a part of row 3.
+  constexpr int room = 41 - sent + 41 + 20;
+  const std::string filler(static_cast<std::size_t>(capacity - sent - room), 'F');
+  ASSERT_EQ(static_cast<ssize_t>(filler.size()), write(pipe_fds[1], filler.data(), filler.size()));
+  ASSERT_EQ(sent, write(pipe_fds[1], waiting.data(), sent));
+
+  unit11 = open_file{};
+  unit11.fd = pipe_fds[1];
+  unit11.table = true;
+  unit11.writable = true;
+  unit11.written = sent;
+  waiting.copy(unit11_buffer, waiting.size());
+  table_filled = static_cast<int>(waiting.size());
+  table_sent = sent;
+  close_open_files();
+
+  std::string received;
+  char chunk[8192];
+  for (ssize_t n; (n = read(pipe_fds[0], chunk, sizeof chunk)) > 0;)
+    received.append(chunk, static_cast<std::size_t>(n));
+  close(pipe_fds[0]);
+  EXPECT_EQ(filler + row(1) + row(2), received);
+}
+#endif
 
 }  // namespace
 }  // namespace cdmg2csv
