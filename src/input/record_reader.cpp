@@ -1,5 +1,6 @@
 #include "input/record_reader.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "io/io_fatal.h"
@@ -17,7 +18,10 @@ void fill(record_reader& r) {
     r.end -= r.pos;
     r.pos = 0;
   }
-  const long n = sys::read(r.fd, r.buffer + r.end, record_reader::buffer_size - r.end);
+  long n;
+  // A descriptor inherited in non-blocking mode is waited for, not failed.
+  while ((n = sys::read(r.fd, r.buffer + r.end, record_reader::buffer_size - r.end)) == -EAGAIN)
+    sys::wait_readable(r.fd);
   if (n < 0) io_fatal(context::read, io_error::system(static_cast<int>(-n)));
   if (n == 0) r.stream_done = true;
   r.end += static_cast<std::size_t>(n);

@@ -66,7 +66,7 @@ void flush_table() {
     }
     sys::release_signals();
     if (all_gone) return;
-    if (r == -EAGAIN || r == 0)
+    if (r == -EAGAIN)
       sys::wait_writable(unit11.fd);
     else if (r < 0)
       io_fatal(context::write, io_error::system(static_cast<int>(-r)));

@@ -19,7 +19,9 @@ inline constexpr int stderr_fd = 2;
 
 /// Connects each of descriptors 0, 1 and 2 that is closed to the null
 /// device, so that no file opened later takes its place and receives
-/// console lines or diagnostics. Ends the process by abort if it cannot.
+/// console lines or diagnostics. If the null device cannot be opened (a bare
+/// chroot), says so in one line on standard error, if that is open, and ends
+/// the process as abort_without_core does.
 void open_standard_streams();
 
 enum class file_kind { regular, directory, fifo, other };
@@ -33,9 +35,10 @@ struct file_info {
   long long size = 0;
 };
 
-/// Whether two infos describe one and the same file.
+/// Whether two infos describe one and the same file. An identity the system
+/// did not give (all zero) is the same as none.
 inline bool same_file(const file_info& a, const file_info& b) {
-  return a.device == b.device && a.inode == b.inode;
+  return a.device == b.device && a.inode == b.inode && (a.device != 0 || a.inode != 0);
 }
 
 /// Looks up the file a name leads to, following links. 0 or -errno; a name
@@ -59,7 +62,8 @@ int open(std::string_view name, open_mode mode);
 long read(int fd, char* p, std::size_t n);
 
 /// One write of up to n bytes: the count or -errno. Interrupted calls are
-/// retried. Async-signal-safe.
+/// retried. A write of n > 0 bytes that makes no progress is -EIO, never 0,
+/// so that no caller loops on it. Async-signal-safe.
 long write(int fd, const char* p, std::size_t n);
 
 /// Writes all n bytes, retrying partial writes: 0 or -errno. Adds what was
@@ -80,6 +84,11 @@ void never_wait_in_write(int fd);
 /// Waits until a write to `fd` can make progress (or fails at once).
 /// Signals are delivered while it waits.
 void wait_writable(int fd);
+
+/// Waits until a read of `fd` can make progress: for a descriptor inherited
+/// in non-blocking mode, whose mode is shared with other programs and so is
+/// left as it is. Signals are delivered while it waits.
+void wait_readable(int fd);
 
 /// The most bytes one write to a pipe delivers whole or not at all.
 std::size_t atomic_write_size();
@@ -107,9 +116,11 @@ bool signal_ignored(int sig);
 /// Runs `handler` for `sig`, with every other signal held while it runs.
 void install_handler(int sig, signal_handler handler);
 
-/// Makes a write beyond the file-size limit fail with an error the program
-/// reports, instead of killing the process.
-void report_file_size_limit_as_error();
+/// Makes a write beyond the file-size limit, or into a pipe whose reader has
+/// gone, fail with an error the program reports instead of killing the
+/// process: a console line that cannot go is then dropped, and a table that
+/// cannot is a reported failure.
+void report_write_signals_as_errors();
 
 /// From inside a handler: restores the default action of `sig` and raises
 /// it again, to take effect once the handler returns. Async-signal-safe.
@@ -118,6 +129,10 @@ void raise_by_default(int sig);
 /// Ends the process at once with `status`, running nothing registered at
 /// exit. Async-signal-safe.
 [[noreturn]] void exit_now(int status);
+
+/// Makes sure that no core dump is left when the process ends abnormally,
+/// whatever the limits it started with and wherever the system sends cores.
+void forbid_core_dump();
 
 /// Ends the process by the abort signal's default action, without a core
 /// dump: a failure the program has reported is not a fault to debug.

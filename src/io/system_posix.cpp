@@ -46,7 +46,11 @@ void open_standard_streams() {
   for (int fd = stdin_fd; fd <= stderr_fd; ++fd) {
     if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
     // The lowest free descriptor is this one: 0 to fd - 1 are open by now.
-    if (::open("/dev/null", O_RDWR) != fd) std::abort();
+    if (::open("/dev/null", O_RDWR) == fd) continue;
+    constexpr char message[] =
+        "cdmg2csv: a standard stream is closed and /dev/null cannot be opened\n";
+    (void)!::write(stderr_fd, message, sizeof message - 1);
+    abort_without_core();
   }
 }
 
@@ -91,7 +95,8 @@ long read(int fd, char* p, std::size_t n) {
 long write(int fd, const char* p, std::size_t n) {
   for (;;) {
     const ssize_t r = ::write(fd, p, n);
-    if (r >= 0) return r;
+    if (r > 0 || (r == 0 && n == 0)) return r;
+    if (r == 0) return -EIO;  // no system does this; a caller would loop
     if (errno != EINTR) return -errno;
   }
 }
@@ -120,10 +125,20 @@ void never_wait_in_write(int fd) {
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
-void wait_writable(int fd) {
-  pollfd p{fd, POLLOUT, 0};
+namespace {
+void wait_for(int fd, short events) {
+  pollfd p{fd, events, 0};
   while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
   }
+}
+}  // namespace
+
+void wait_writable(int fd) {
+  wait_for(fd, POLLOUT);
+}
+
+void wait_readable(int fd) {
+  wait_for(fd, POLLIN);
 }
 
 std::size_t atomic_write_size() {
@@ -169,9 +184,10 @@ void install_handler(int sig, signal_handler handler) {
   ::sigaction(sig, &sa, nullptr);
 }
 
-void report_file_size_limit_as_error() {
-  // Ignored, SIGXFSZ no longer kills: the write fails with EFBIG instead.
+void report_write_signals_as_errors() {
+  // Ignored, they no longer kill: the write fails with EFBIG or EPIPE instead.
   std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 void raise_by_default(int sig) {
@@ -185,13 +201,17 @@ void exit_now(int status) {
   ::_exit(status);
 }
 
-void abort_without_core() {
+void forbid_core_dump() {
   const rlimit none{0, 0};
   ::setrlimit(RLIMIT_CORE, &none);
 #ifdef __linux__
   // A core_pattern that pipes to a collector ignores the limit; this does not.
   ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 #endif
+}
+
+void abort_without_core() {
+  forbid_core_dump();
   std::signal(SIGABRT, SIG_DFL);
   std::abort();
 }

@@ -48,10 +48,18 @@ int info_of(HANDLE handle, const struct _stat64& st, file_info& info) {
 
 void open_standard_streams() {
   for (int fd = stdin_fd; fd <= stderr_fd; ++fd) {
-    if (_get_osfhandle(fd) != -1) continue;
+    // -2: the runtime's mark of a standard stream the program was started
+    // without; -1: closed.
+    const intptr_t handle = _get_osfhandle(fd);
+    if (handle != -1 && handle != -2) continue;
     const int null = _open("NUL", _O_RDWR);
-    if (null < 0 || (null != fd && _dup2(null, fd) != 0)) std::abort();
-    if (null != fd) _close(null);
+    if (null >= 0 && (null == fd || _dup2(null, fd) == 0)) {
+      if (null != fd) _close(null);
+      continue;
+    }
+    constexpr char message[] = "cdmg2csv: a standard stream is closed and NUL cannot be opened\r\n";
+    (void)_write(stderr_fd, message, sizeof message - 1);
+    abort_without_core();
   }
 }
 
@@ -97,7 +105,12 @@ long read(int fd, char* p, std::size_t n) {
 
 long write(int fd, const char* p, std::size_t n) {
   const int r = _write(fd, p, static_cast<unsigned>(n));
-  return r < 0 ? -errno : r;
+  if (r < 0) return -errno;
+  // The runtime returns 0 for a write that made no progress only in text
+  // mode, at a Ctrl-Z sent to a device; every file here is in binary mode.
+  // Should it happen all the same, it is no progress to wait for.
+  if (r == 0 && n > 0) return -EIO;
+  return r;
 }
 
 int write_all(int fd, const char* p, std::size_t n, long long& written) {
@@ -105,7 +118,6 @@ int write_all(int fd, const char* p, std::size_t n, long long& written) {
   while (done < n) {
     const long r = write(fd, p + done, n - done);
     if (r < 0) return static_cast<int>(r);
-    if (r == 0) return -EIO;
     done += static_cast<std::size_t>(r);
     written += r;
   }
@@ -125,6 +137,7 @@ int close(int fd) {
 // is taken when the write in progress is done.
 void never_wait_in_write(int) {}
 void wait_writable(int) {}
+void wait_readable(int) {}
 
 std::size_t atomic_write_size() {
   return 64 * 1024;
@@ -154,7 +167,7 @@ void install_handler(int sig, signal_handler handler) {
   std::signal(sig, handler);
 }
 
-void report_file_size_limit_as_error() {}
+void report_write_signals_as_errors() {}
 
 void raise_by_default(int sig) {
   std::signal(sig, SIG_DFL);
@@ -165,10 +178,15 @@ void exit_now(int status) {
   _exit(status);
 }
 
-void abort_without_core() {
-  // No error dialog, and none of the message the runtime's abort() may
-  // write: the default action of SIGABRT ends the process with status 3.
+void forbid_core_dump() {
+  // No error dialog, and no report of a fault to debug.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+}
+
+void abort_without_core() {
+  // None of the message the runtime's abort() may write: the default action
+  // of SIGABRT ends the process with status 3.
+  forbid_core_dump();
   std::signal(SIGABRT, SIG_DFL);
   std::raise(SIGABRT);
   _exit(3);

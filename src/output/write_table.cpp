@@ -40,6 +40,12 @@ void open_table(std::string_view name) {
   const int fd = open_existing_or_new(name, exists && info.kind == sys::file_kind::fifo, writable);
   if (fd < 0) io_fatal(context::open, io_error::system(-fd));
   if (sys::look_up(fd, info) != 0) info = {};
+  // The file opened need not be the one looked up: a link swapped in
+  // between must not lead the rows into a component.
+  if (is_input(info)) {
+    (void)sys::close(fd);
+    io_fatal(context::open, io_error::program(own_error::same_file_as_component));
+  }
   // A directory opens for reading only; refuse it here rather than at a row.
   if (info.kind == sys::file_kind::directory) {
     (void)sys::close(fd);

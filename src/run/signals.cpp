@@ -45,7 +45,7 @@ void install_signal_handlers() {
     if (m.signal == SIGINT && sys::signal_ignored(SIGINT)) continue;
     sys::install_handler(m.signal, on_signal);
   }
-  sys::report_file_size_limit_as_error();
+  sys::report_write_signals_as_errors();
 }
 
 }  // namespace cdmg2csv

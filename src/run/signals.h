@@ -7,7 +7,8 @@ namespace cdmg2csv {
 /// handler writes its one-line message to standard error and ends unit 11 as
 /// a normal end would; interrupt and termination then exit with status 1,
 /// the other two end the process by their own signal. A write beyond the
-/// file-size limit becomes a reported failure rather than a kill.
+/// file-size limit, or into a pipe whose reader has gone, becomes an error
+/// rather than a kill.
 void install_signal_handlers();
 
 }  // namespace cdmg2csv

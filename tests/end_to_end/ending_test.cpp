@@ -130,7 +130,6 @@ INSTANTIATE_TEST_SUITE_P(
                           "termination_with_standard_error_closed", SIGTERM, "Killed\n", {2}},
                       ending_case{"kill", SIGKILL, nullptr}, ending_case{"hangup", SIGHUP, nullptr},
                       ending_case{"quit", SIGQUIT, nullptr},
-                      ending_case{"broken_pipe", SIGPIPE, nullptr},
                       ending_case{"user_signal", SIGUSR1, nullptr}),
     case_name);
 #endif

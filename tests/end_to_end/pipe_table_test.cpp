@@ -42,36 +42,26 @@ TEST(LinuxOnlyPipeTable, FifoWaitsForItsReader) {
 }
 
 // A reader that goes away in the middle of the table: the rows after it are
-// lost, and the run must say so by how it ends.
-TEST(LinuxOnlyPipeTable, ReaderLeavingMidTableIsNoSuccess) {
-  struct leaving_case {
-    const char* name;
-    std::vector<int> ignored_signals;
-    int signal;
-    std::string err;
-  };
-  const leaving_case cases[] = {
-      {"broken pipe at its default action", {}, SIGPIPE, ""},
-      {"broken pipe ignored",
-       {SIGPIPE},
-       SIGABRT,
-       "write: Broken pipe\n"
-       "apparent state: unit 11 named t.fifo\n"
-       "last format: (F7.3,3(\x02,\x02,F10.3))\n"
-       "lately writing sequential formatted external IO\n"},
-  };
-  for (const leaving_case& c : cases) {
-    SCOPED_TRACE(c.name);
+// lost, and the run reports it, whether or not it was started with the
+// broken-pipe signal ignored.
+TEST(LinuxOnlyPipeTable, ReaderLeavingMidTableIsAReportedFailure) {
+  const std::vector<int> started_with[] = {{}, {SIGPIPE}};
+  for (const std::vector<int>& ignored : started_with) {
+    SCOPED_TRACE(ignored.empty() ? "broken pipe at its default action" : "broken pipe ignored");
     scratch_dir dir;
-    live_program p = writing_fifo(dir, records, {.ignored_signals = c.ignored_signals});
+    live_program p = writing_fifo(dir, records, {.ignored_signals = ignored});
     const int reader = open((dir / "t.fifo").c_str(), O_RDONLY | O_CLOEXEC);
     char some[1000];
     EXPECT_GT(read(reader, some, sizeof some), 0);
     close(reader);
     const run_result r = wait_program(p);
-    EXPECT_FALSE(r.exited) << "exit status " << r.status;
-    EXPECT_EQ(c.signal, r.signal);
-    EXPECT_SAME_TEXT(c.err, r.err);
+    EXPECT_TRUE(aborted(r)) << "exit status " << r.status << ", signal " << r.signal;
+    EXPECT_SAME_TEXT(
+        "write: Broken pipe\n"
+        "apparent state: unit 11 named t.fifo\n"
+        "last format: (F7.3,3(\x02,\x02,F10.3))\n"
+        "lately writing sequential formatted external IO\n",
+        r.err);
   }
 }
 

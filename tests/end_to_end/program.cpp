@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,6 +30,16 @@ void check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
+#ifndef CDMG2CSV_WINDOWS
+// An empty /dev in a mount namespace of this process's own, changes to
+// which reach no other.
+bool hide_dev() {
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("none", "/dev", "tmpfs", 0, nullptr) == 0;
+}
+#endif
+
 // The child side: standard streams from the given descriptors, then the
 // program, with no arguments.
 [[noreturn]] void exec_child(const std::string& dir, int in, int out, int err,
@@ -39,6 +51,7 @@ void check(bool ok, const char* what) {
 #ifdef CDMG2CSV_WINDOWS
   (void)options;  // wine runs as the owner of its prefix, with no limits
 #else
+  if (options.without_dev && !hide_dev()) _exit(126);
   for (const int fd : options.closed_streams) close(fd);
   for (const int sig : {SIGINT, SIGPIPE}) signal(sig, SIG_DFL);
   for (const int sig : options.ignored_signals) signal(sig, SIG_IGN);
@@ -141,7 +154,15 @@ run_result run_program(const std::string& dir, const std::string& input, run_opt
   const std::string err_path = dir + "/.stderr";
   write_file(in_path, input);
   const int in = open(in_path.c_str(), O_RDONLY | O_CLOEXEC);
-  const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int out = -1;
+  if (options.console_reader_gone) {
+    int console[2];
+    check(pipe2(console, O_CLOEXEC) == 0, "pipe");
+    close(console[0]);
+    out = console[1];
+  } else {
+    out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  }
   const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   check(in >= 0 && out >= 0 && err >= 0, "open standard streams");
   const pid_t pid = fork();
@@ -163,6 +184,10 @@ live_program start_program(const std::string& dir, run_options options) {
   p.err_path = dir + "/.stderr";
   int pipe_fds[2];
   check(pipe2(pipe_fds, O_CLOEXEC) == 0, "pipe");
+  if (options.nonblocking_input) {
+    check(fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK) == 0, "fcntl");
+    p.program_input_fd = fcntl(pipe_fds[0], F_DUPFD_CLOEXEC, 3);
+  }
   const int out = open(p.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   const int err = open(p.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   check(out >= 0 && err >= 0, "open standard streams");
@@ -203,6 +228,20 @@ run_result wait_program_with_input_open(live_program& p, int seconds) {
   run_result r = collect(p.pid, p.out_path, p.err_path, seconds);
   close_input(p);
   return r;
+}
+
+bool dev_can_be_hidden() {
+#ifdef CDMG2CSV_WINDOWS
+  return false;
+#else
+  if (geteuid() != 0) return false;
+  const pid_t pid = fork();
+  check(pid >= 0, "fork");
+  if (pid == 0) _exit(hide_dev() && !file_exists("/dev/null") ? 0 : 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
 }
 
 bool still_running(const live_program& p) {

@@ -46,6 +46,14 @@ struct run_options {
   std::vector<int> closed_streams = {};   // standard descriptors closed at start
   long file_size_limit = -1;              // bytes, as `ulimit -f`; -1 for none
   bool core_dumps = false;                // as `ulimit -c unlimited`; else none
+  // Standard output a pipe whose reader has gone before the program starts.
+  bool console_reader_gone = false;
+  // Standard input (of start_program) a pipe in non-blocking mode, as some
+  // job runners hand it on.
+  bool nonblocking_input = false;
+  // The null device hidden, as in a bare chroot: the program runs in a
+  // mount namespace of its own with an empty /dev. Needs root.
+  bool without_dev = false;
 };
 
 /// Runs the built program in `dir` with `input` on standard input, as a user
@@ -56,6 +64,9 @@ run_result run_program(const std::string& dir, const std::string& input, run_opt
 struct live_program {
   pid_t pid = -1;
   int input_fd = -1;
+  // With nonblocking_input: the test's own copy of the program's end of
+  // the pipe, which shares its mode.
+  int program_input_fd = -1;
   std::string out_path;
   std::string err_path;
 };
@@ -70,6 +81,8 @@ run_result wait_program(live_program& p, int seconds = 30);
 /// The same, with standard input left open until the end: a request to end
 /// the run must end it without the end of its input.
 run_result wait_program_with_input_open(live_program& p, int seconds = 30);
+/// Whether runs can have without_dev here: as root, with mount namespaces.
+bool dev_can_be_hidden();
 /// Whether the program is still running.
 bool still_running(const live_program& p);
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <thread>
 
@@ -89,6 +90,51 @@ TEST(LinuxOnlyRobustness, ComponentsFromProcessSubstitution) {
   ASSERT_EQ(0, std::system(direct.c_str()));
   EXPECT_EQ(16u * 41, read_output(dir / "out.csv").size());
   EXPECT_SAME_TEXT(read_output(dir / "direct.csv"), read_output(dir / "out.csv"));
+}
+
+// The table's name is looked up, then opened: a link swapped between the
+// two, again and again, must never lead the rows into a component. Each run
+// writes the other file or is refused; the component stays as it was.
+// Points `link` at one target, then the other, over and over, until it goes.
+class link_swapper {
+ public:
+  link_swapper(const std::string& link, std::string a, std::string b)
+      : thread_([this, link, a = std::move(a), b = std::move(b)] {
+          const std::string next = link + ".next";
+          for (bool first = true; !done_; first = !first) {
+            (void)symlink((first ? a : b).c_str(), next.c_str());
+            (void)rename(next.c_str(), link.c_str());
+          }
+        }) {}
+  ~link_swapper() {
+    done_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+TEST(LinuxOnlyRobustness, LinkSwappedAtTheOpenNeverOverwritesAComponent) {
+  scratch_dir dir;
+  const std::string content = component(counting_lines(2));
+  write_components(dir.path(), content);
+  const link_swapper swapper(dir / "t.csv", "z.txt", "other.csv");
+  int refused = 0;
+  for (int k = 0; k < 300; ++k) {
+    const run_result r = run_program(dir.path(), answers("x.txt", "y.txt", "z.txt", "t.csv"));
+    ASSERT_EQ(content, read_file(dir / "z.txt")) << "run " << k << " wrote into a component";
+    if (r.exited && r.status == 0) continue;
+    ++refused;
+    ASSERT_TRUE(aborted(r)) << "run " << k << ": status " << r.status << ", signal " << r.signal;
+    ASSERT_EQ(
+        "open: same file as a component\n"
+        "apparent state: unit 11 named t.csv\n"
+        "lately reading sequential formatted external IO\n",
+        r.err);
+  }
+  RecordProperty("runs_refused", refused);
 }
 
 #endif
