@@ -77,6 +77,10 @@ void remember_input(const sys::file_info& info) {
   if (inputs_known < components) inputs[inputs_known++] = info;
 }
 
+void forget_inputs() {
+  inputs_known = 0;
+}
+
 bool is_input(const sys::file_info& info) {
   return std::any_of(inputs, inputs + inputs_known,
                      [&](const sys::file_info& input) { return sys::same_file(input, info); });

@@ -43,6 +43,8 @@ void flush_table();
 /// refused if it is the same file.
 void remember_input(const sys::file_info& info);
 bool is_input(const sys::file_info& info);
+/// Forgets the components remembered, for the next run.
+void forget_inputs();
 
 /// Ends unit 11 as well as can be done without reporting or waiting: writes
 /// the waiting table rows that can go at once, cuts a regular table after

@@ -70,7 +70,11 @@ bool hide_dev() {
     if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(127);
   }
 #endif
-  execl(CDMG2CSV_BINARY, CDMG2CSV_BINARY, static_cast<char*>(nullptr));
+  if (options.own_process_group) setpgid(0, 0);
+  std::vector<char*> argv = {const_cast<char*>(options.program)};
+  for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(options.program, argv.data());
   _exit(127);
 }
 

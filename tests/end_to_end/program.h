@@ -38,6 +38,13 @@ struct run_result {
 /// How a run is set up beyond its directory and standard input. Under wine
 /// only the directory and standard input apply.
 struct run_options {
+  // The program to run, and its arguments: by default the converter, with
+  // none.
+  const char* program = CDMG2CSV_BINARY;
+  std::vector<std::string> arguments = {};
+  // A process group of its own, as a shell gives a job: a terminal's
+  // interrupt goes to the whole group.
+  bool own_process_group = false;
   // Run under an account that file permissions apply to, even when the tests
   // run as root. Needed wherever a test relies on a file being unreadable or
   // read-only.

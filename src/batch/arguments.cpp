@@ -1,0 +1,110 @@
+#include "batch/arguments.h"
+
+#include <charconv>
+
+namespace cdmg2csv::batch {
+namespace {
+
+constexpr std::string_view usage =
+    "Usage: cdmg2csv-batch [-j N] [--catalog FILE] [--resume] DIR X-ENDING Y-ENDING Z-ENDING\n"
+    "\n"
+    "Converts every CDMG-type record under DIR, at any depth, as cdmg2csv converts\n"
+    "one. A record is every file whose name ends in X-ENDING; its other components\n"
+    "are the same name with Y-ENDING and Z-ENDING, and its table is written beside\n"
+    "them, named with the ending replaced by .csv. The tables and the diagnostics\n"
+    "are those of cdmg2csv run in the record's folder with the four names.\n"
+    "\n"
+    "  -j N            N conversions at once (default: one per processor)\n"
+    "  --catalog FILE  write one CSV row per record: status, rows, station, the\n"
+    "                  peak of each column and its time, a check of the header's\n"
+    "                  sampling rate, and the reason of a failure\n"
+    "  --resume        skip a record that FILE lists as ok whose table still has\n"
+    "                  its rows and is newer than its components\n"
+    "  --help          show this text\n"
+    "  --version       show the version\n"
+    "\n"
+    "Prints one line per record, in the order of their paths:\n"
+    "  ok  FOLDER/RECORD  N rows\n"
+    "  FAILED  FOLDER/RECORD  FILE: FIRST LINE OF THE DIAGNOSTIC\n"
+    "and each failure's whole diagnostic on standard error.\n"
+    "\n"
+    "Example: cdmg2csv-batch --catalog catalog.csv archive -360.txt -090.txt -UP.txt\n"
+    "\n"
+    "Exit status: 0 if every record converted, 1 if any failed or the run was\n"
+    "interrupted, 2 on misuse.\n";
+
+parsed_arguments misuse(std::string error) {
+  parsed_arguments p;
+  p.what = request::misuse;
+  p.error = std::move(error);
+  return p;
+}
+
+bool read_jobs(std::string_view text, int& jobs) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, jobs);
+  return ec == std::errc{} && ptr == end && jobs >= 1 && jobs <= max_jobs;
+}
+
+}  // namespace
+
+std::string_view usage_text() {
+  return usage;
+}
+
+parsed_arguments parse_arguments(const std::vector<std::string_view>& arguments) {
+  parsed_arguments p;
+  batch_options& o = p.options;
+  std::vector<std::string_view> positional;
+  for (std::size_t k = 0; k < arguments.size(); ++k) {
+    const std::string_view a = arguments[k];
+    const bool has_value = k + 1 < arguments.size();
+    // Endings start with "-" as often as not: after the folder, the next
+    // three words are names whatever they hold.
+    if (!positional.empty() && positional.size() < 4) {
+      positional.push_back(a);
+    } else if (a == "--help" || a == "-h") {
+      p.what = request::help;
+      return p;
+    } else if (a == "--version") {
+      p.what = request::version;
+      return p;
+    } else if (a == "--worker" && arguments.size() == 1) {
+      p.what = request::worker;
+      return p;
+    } else if (a == "-j" || a.starts_with("-j")) {
+      const std::string_view value = a.size() > 2 ? a.substr(2) : has_value ? arguments[++k] : "";
+      if (!read_jobs(value, o.jobs))
+        return misuse(std::string("-j takes a number of conversions from 1 to ") +
+                      std::to_string(max_jobs));
+    } else if (a == "--catalog" || a.starts_with("--catalog=")) {
+      if (a == "--catalog" && !has_value) return misuse("--catalog takes a file name");
+      o.catalog = a == "--catalog" ? arguments[++k] : a.substr(10);
+      if (o.catalog.empty()) return misuse("--catalog takes a file name");
+    } else if (a == "--resume") {
+      o.resume = true;
+    } else if (a == "--") {
+      positional.insert(positional.end(), arguments.begin() + static_cast<long>(k) + 1,
+                        arguments.end());
+      break;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return misuse(std::string("unknown option ") + std::string(a) +
+                    " (see cdmg2csv-batch --help)");
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (positional.size() != 4)
+    return misuse("takes a folder and three endings (see cdmg2csv-batch --help)");
+  o.folder = positional[0];
+  for (int c = 0; c < 3; ++c) o.endings[c] = positional[static_cast<std::size_t>(c) + 1];
+  if (o.endings[0].empty() || o.endings[1].empty() || o.endings[2].empty())
+    return misuse("the three endings must not be empty");
+  if (o.endings[0] == o.endings[1] || o.endings[0] == o.endings[2] || o.endings[1] == o.endings[2])
+    return misuse("the three endings must differ");
+  if (o.resume && o.catalog.empty()) return misuse("--resume needs --catalog FILE");
+  p.what = request::convert;
+  return p;
+}
+
+}  // namespace cdmg2csv::batch

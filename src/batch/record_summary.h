@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/run_sequence.h"
+
+namespace cdmg2csv::batch {
+
+/// The largest value of a table column, as the table shows it, and the
+/// time of the first row that shows it. Both empty for a table without rows.
+struct column_peak {
+  std::string value;  // "-77.649": the field without its blanks, sign as shown
+  std::string time;   // "30.590"
+};
+
+/// What the catalog says of a converted record besides its row count.
+struct record_summary {
+  std::string station;     // the first component's sixth header line, trimmed
+  column_peak peaks[3];    // of x, y and z
+  std::string rate_check;  // empty, or what the headers say against dt
+};
+
+/// The peak of the first `nt` samples: the largest magnitude as the table
+/// shows it (a field of asterisks above any number, "inf" above those), with
+/// its sign as shown, at its first row.
+column_peak peak_of(const float* samples, int nt);
+
+/// The number a header line states directly before "Samples/sec" or
+/// "pts/sec" (in any case, blanks between allowed), as written; empty if it
+/// states none.
+std::string stated_rate(std::string_view line);
+
+/// What the catalog says of the rates the header lines state: empty when
+/// none states one other than the 200 samples a second the table assumes,
+/// else "header states N samples/s" for the first that does.
+std::string rate_check(const std::vector<std::string>& header_lines);
+
+/// The summary of a record just converted: its components' headers, read
+/// again from the files named (regular files only: a pipe cannot be read
+/// twice), and the table as the store holds it.
+record_summary summarize_record(const std::string (&components)[3], const component_store& store,
+                                int nt);
+
+}  // namespace cdmg2csv::batch

@@ -1,0 +1,205 @@
+#include "batch/run_batch.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "batch/arguments.h"
+#include "batch/batch_signals.h"
+#include "batch/catalog.h"
+#include "batch/record_walk.h"
+#include "batch/report.h"
+#include "batch/serve_records.h"
+#include "batch/worker_pool.h"
+#include "constants.h"
+#include "io/process.h"
+#include "io/system.h"
+
+namespace cdmg2csv::batch {
+namespace {
+
+constexpr int exit_misuse = 2;
+constexpr std::string_view version = "cdmg2csv-batch 1.0.0\n";
+constexpr std::string_view table_ending = ".csv";
+
+void say(int fd, const std::string& text) {
+  long long ignored = 0;
+  (void)sys::write_all(fd, text.data(), text.size(), ignored);
+}
+
+int misuse(const std::string& why) {
+  say(sys::stderr_fd, "cdmg2csv-batch: " + why + "\n");
+  return exit_misuse;
+}
+
+bool present(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::exists(p, ec);
+}
+
+// What the first walk learns: how many records, and whether any has all
+// three components.
+struct survey {
+  long long records = 0;
+  bool complete = false;
+};
+
+// Stops at the first complete record unless the count is wanted.
+survey survey_records(const batch_options& o, bool count_all) {
+  survey s;
+  record_walk walk(o.folder, o.endings[0]);
+  for (found_record r; walk.next(r);) {
+    ++s.records;
+    if (!s.complete)
+      s.complete = present(r.place / (r.record + o.endings[1])) &&
+                   present(r.place / (r.record + o.endings[2]));
+    if (s.complete && !count_all) break;
+  }
+  return s;
+}
+
+// Why cdmg2csv could not be given a record's names, or empty: it reads
+// names of at most 80 columns, and one per line.
+std::string unusable_name(const std::string (&names)[4]) {
+  for (const std::string& name : names) {
+    if (name.size() > static_cast<std::size_t>(text_field_width))
+      return "name longer than 80 characters: " + name;
+    if (name.find_first_of("\r\n") != std::string::npos) return "name holds a line end: " + name;
+  }
+  return {};
+}
+
+long long modified(const std::filesystem::path& p, bool& ok) {
+  std::error_code ec;
+  const auto t = std::filesystem::last_write_time(p, ec);
+  ok = ok && !ec;
+  return static_cast<long long>(t.time_since_epoch().count());
+}
+
+// Whether a record the old catalog lists as converted can be kept: its table
+// still has the rows listed and is newer than its three components.
+bool still_current(const found_record& r, const std::string (&names)[4], const catalog_row& old) {
+  if (old.status != "ok") return false;
+  long long rows = 0;
+  try {
+    rows = std::stoll(old.rows);
+  } catch (const std::exception&) {
+    return false;
+  }
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(r.place / names[3], ec);
+  if (ec || static_cast<long long>(size) != rows * row_length) return false;
+  bool ok = true;
+  const long long table = modified(r.place / names[3], ok);
+  for (int c = 0; c < 3; ++c)
+    if (modified(r.place / names[c], ok) >= table) return false;
+  return ok;
+}
+
+// The old catalog, read alongside the walk: both are in the order of the
+// records' paths.
+class old_catalog {
+ public:
+  old_catalog(const std::string& file, const std::string& ending)
+      : file_(file.empty() ? nullptr : std::fopen(file.c_str(), "rb")),
+        reader_(file_),
+        ending_(ending) {
+    more_ = file_ != nullptr && reader_.next(row_);
+    if (more_ && row_.folder == "folder" && row_.record == "record") advance();
+  }
+  ~old_catalog() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  old_catalog(const old_catalog&) = delete;
+  old_catalog& operator=(const old_catalog&) = delete;
+
+  // The old row of the record, if there is one.
+  const catalog_row* find(const found_record& r) {
+    const std::string key = r.folder + "/" + r.record + ending_;
+    while (more_ && key_of(row_) < key) advance();
+    return more_ && key_of(row_) == key ? &row_ : nullptr;
+  }
+
+ private:
+  std::string key_of(const catalog_row& row) const {
+    return row.folder + "/" + row.record + ending_;
+  }
+  void advance() { more_ = reader_.next(row_); }
+
+  std::FILE* file_;
+  catalog_reader reader_;
+  std::string ending_;
+  catalog_row row_;
+  bool more_ = false;
+};
+
+int convert_records(const batch_options& o, std::string_view program) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(o.folder, ec)) return misuse("no folder " + o.folder);
+  const bool progress = sys::is_terminal(sys::stderr_fd);
+  const survey s = survey_records(o, progress);
+  if (s.records == 0) return misuse("no file under " + o.folder + " ends in " + o.endings[0]);
+  if (!s.complete)
+    return misuse("no record under " + o.folder + " has files ending in " + o.endings[1] + " and " +
+                  o.endings[2] + "; check the endings");
+
+  report shown(o, progress ? s.records : -1);
+  if (!shown.catalog_error().empty()) return misuse(shown.catalog_error());
+  std::string worker = sys::own_path();
+  if (worker.empty()) worker = program;
+  const int jobs =
+      o.jobs > 0
+          ? o.jobs
+          : std::max(
+                1, std::min<int>(max_jobs, static_cast<int>(std::thread::hardware_concurrency())));
+  install_batch_signal_handlers();
+  old_catalog old(o.resume ? o.catalog : std::string(), o.endings[0]);
+  {
+    worker_pool pool(jobs, worker, [&shown](const found_record& r, const record_outcome& outcome) {
+      shown.record(r, outcome);
+    });
+    record_walk walk(o.folder, o.endings[0], [](const std::string& why) {
+      say(sys::stderr_fd, "cdmg2csv-batch: cannot read " + why + "\n");
+    });
+    for (found_record r; stop_signal == 0 && walk.next(r);) {
+      record_request request;
+      request.summary = !o.catalog.empty();
+      request.folder = r.place.string();
+      for (int c = 0; c < 3; ++c) request.names[c] = r.record + o.endings[c];
+      request.names[3] = r.record + std::string(table_ending);
+      record_outcome outcome;
+      if (const std::string why = unusable_name(request.names); !why.empty()) {
+        outcome.reason = why;
+        pool.settle(r, outcome);
+      } else if (const catalog_row* row = o.resume ? old.find(r) : nullptr;
+                 row != nullptr && still_current(r, request.names, *row)) {
+        outcome.what = record_outcome::kind::kept;
+        outcome.rows = std::stoi(row->rows);
+        outcome.summary = row->summary;
+        pool.settle(r, outcome);
+      } else if (!pool.convert(r, request)) {
+        break;
+      }
+    }
+    pool.finish();
+  }
+  return shown.finish(stop_signal != 0);
+}
+
+}  // namespace
+
+int run_batch(std::string_view program, const std::vector<std::string_view>& arguments) {
+  const parsed_arguments p = parse_arguments(arguments);
+  switch (p.what) {
+    case request::help: say(sys::stdout_fd, std::string(usage_text())); return exit_normal;
+    case request::version: say(sys::stdout_fd, std::string(version)); return exit_normal;
+    case request::worker: return serve_records();
+    case request::misuse: return misuse(p.error);
+    case request::convert: break;
+  }
+  return convert_records(p.options, program);
+}
+
+}  // namespace cdmg2csv::batch

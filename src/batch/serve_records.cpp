@@ -1,0 +1,71 @@
+#include "batch/serve_records.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "batch/record_summary.h"
+#include "batch/worker_protocol.h"
+#include "constants.h"
+#include "input/record_reader.h"
+#include "io/open_file.h"
+#include "io/process.h"
+#include "io/system.h"
+#include "run/run_sequence.h"
+#include "run/signals.h"
+
+namespace cdmg2csv::batch {
+namespace {
+
+constexpr int exit_broken_request = 2;
+
+component_store store;
+char request_buffer[record_reader::storage_size];
+
+// The next head line; false at the end of the requests.
+bool read_head(record_reader& requests, record_request& request, bool& broken) {
+  const record_view head = reader_view(requests, record_reader::buffer_size - 2);
+  if (head.text.empty() && head.at_end) return false;
+  broken = !head.at_terminator || !decode_request_head(head.text, request);
+  if (broken) return false;
+  reader_advance(requests, head.text.size());
+  reader_skip_line(requests, head);
+  return true;
+}
+
+}  // namespace
+
+int serve_records() {
+  // Set up as cdmg2csv sets itself up, so that every record ends as there.
+  install_signal_handlers();
+  std::atexit([] { close_open_files(); });
+  const int results = sys::set_standard_output_aside();
+  if (results < 0) return exit_broken_request;
+  record_reader requests;
+  reader_open(requests, sys::stdin_fd, unit_stdin, request_buffer);
+  prepare_run_memory(store);
+  record_request request;
+  bool broken = false;
+  while (read_head(requests, request, broken)) {
+    record_result result;
+    if (const int e = sys::change_folder(request.folder); e != 0) {
+      for (int k = 0; k < 4; ++k) reader_skip_line(requests);
+      result.reason = request.folder + ": cannot enter the folder: " + std::strerror(-e);
+    } else {
+      start_run(store);
+      const int nt = run_sequence(requests, store);
+      result.converted = true;
+      result.rows = std::max(nt, 0);
+      if (request.summary) {
+        const std::string components[3] = {request.names[0], request.names[1], request.names[2]};
+        result.summary = summarize_record(components, store, nt);
+      }
+    }
+    const std::string line = encode_result(result);
+    long long written = 0;
+    if (sys::write_all(results, line.data(), line.size(), written) != 0) break;
+  }
+  return broken ? exit_broken_request : exit_normal;
+}
+
+}  // namespace cdmg2csv::batch

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "batch/record_summary.h"
+
+// What the batch converter and its workers say to each other, over the
+// workers' standard input and output. A request is a head line, then the
+// four names exactly as cdmg2csv reads them on its standard input, so that
+// the worker's conversion reads them as cdmg2csv would. A result is one
+// line. No name or folder holds a line end: the batch refuses such records.
+
+namespace cdmg2csv::batch {
+
+struct record_request {
+  bool summary = false;  // the catalog wants a summary of the record
+  std::string folder;    // where the record is, whatever the worker's working folder
+  std::string names[4];  // the x, y and z components and the table, in the folder
+};
+
+/// The whole request: the head line and the four names.
+std::string encode_request(const record_request& r);
+
+/// Reads a head line (without its line end) into `r`: everything but the
+/// four names, which follow it. False if it is not one.
+bool decode_request_head(std::string_view line, record_request& r);
+
+struct record_result {
+  bool converted = false;
+  int rows = 0;            // nt, or 0 when it is below 1
+  record_summary summary;  // when asked for
+  std::string reason;      // when not converted: why, in one line
+};
+
+/// One line, its line end included.
+std::string encode_result(const record_result& r);
+
+/// Reads a result line (without its line end). False if it is not one.
+bool decode_result(std::string_view line, record_result& r);
+
+}  // namespace cdmg2csv::batch

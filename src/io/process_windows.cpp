@@ -1,0 +1,124 @@
+// Starting and waiting for other programs on Windows, through the C runtime
+// where it serves.
+#include <direct.h>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <mutex>
+
+#include "io/process.h"
+
+namespace cdmg2csv::sys {
+namespace {
+
+// A child inherits every handle marked inheritable when it starts: its own
+// pipe ends are so marked only while it starts, one child at a time, so
+// that no child holds another's pipe open.
+std::mutex starting;
+
+void close_end(int& fd) {
+  if (fd >= 0) _close(fd);
+  fd = -1;
+}
+
+// A pipe whose child end is inheritable and whose parent end is not.
+bool make_pipe(HANDLE& child_end, HANDLE& parent_end, bool child_reads) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE read_end, write_end;
+  if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return false;
+  child_end = child_reads ? read_end : write_end;
+  parent_end = child_reads ? write_end : read_end;
+  SetHandleInformation(parent_end, HANDLE_FLAG_INHERIT, 0);
+  return true;
+}
+
+}  // namespace
+
+std::string own_path() {
+  char path[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+  return n > 0 && n < sizeof path ? std::string(path, n) : std::string();
+}
+
+int start_child(const std::string& program, const char* argument, child& c) {
+  const std::lock_guard<std::mutex> one_at_a_time(starting);
+  HANDLE child_ends[3], parent_ends[3];
+  int made = 0;
+  for (; made < 3; ++made)
+    if (!make_pipe(child_ends[made], parent_ends[made], made == 0)) break;
+  STARTUPINFOA start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  PROCESS_INFORMATION process{};
+  std::string command = "\"" + program + "\" " + argument;
+  bool started = false;
+  if (made == 3) {
+    start.hStdInput = child_ends[0];
+    start.hStdOutput = child_ends[1];
+    start.hStdError = child_ends[2];
+    started = CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                             nullptr, &start, &process);
+  }
+  for (int k = 0; k < made; ++k) CloseHandle(child_ends[k]);
+  if (!started) {
+    for (int k = 0; k < made; ++k) CloseHandle(parent_ends[k]);
+    return -ECHILD;
+  }
+  CloseHandle(process.hThread);
+  c.id = reinterpret_cast<long long>(process.hProcess);
+  c.input = _open_osfhandle(reinterpret_cast<intptr_t>(parent_ends[0]), _O_WRONLY | _O_BINARY);
+  c.output = _open_osfhandle(reinterpret_cast<intptr_t>(parent_ends[1]), _O_RDONLY | _O_BINARY);
+  c.errors = _open_osfhandle(reinterpret_cast<intptr_t>(parent_ends[2]), _O_RDONLY | _O_BINARY);
+  return 0;
+}
+
+void close_child_pipes(child& c) {
+  close_end(c.input);
+  close_end(c.output);
+  close_end(c.errors);
+}
+
+child_end wait_child(child& c) {
+  close_child_pipes(c);
+  child_end end;
+  const HANDLE process = reinterpret_cast<HANDLE>(c.id);
+  c.id = -1;
+  DWORD code = 0;
+  if (WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0 &&
+      GetExitCodeProcess(process, &code)) {
+    end.exited = true;
+    end.status = static_cast<int>(code);
+  }
+  CloseHandle(process);
+  return end;
+}
+
+void pass_signal(long long, int) {}
+
+int set_standard_output_aside() {
+  const int aside = _dup(1);
+  if (aside < 0) return -errno;
+  const int null = _open("NUL", _O_WRONLY | _O_BINARY);
+  if (null < 0 || _dup2(null, 1) != 0) {
+    const int e = errno;
+    if (null >= 0) _close(null);
+    _close(aside);
+    return -e;
+  }
+  _close(null);
+  // Byte for byte, as on the other side of the pipe.
+  _setmode(aside, _O_BINARY);
+  return aside;
+}
+
+int change_folder(const std::string& folder) {
+  return _chdir(folder.c_str()) == 0 ? 0 : -errno;
+}
+
+bool is_terminal(int fd) {
+  return _isatty(fd) != 0;
+}
+
+}  // namespace cdmg2csv::sys

@@ -1,0 +1,52 @@
+#include "batch/worker_protocol.h"
+
+#include <gtest/gtest.h>
+
+namespace cdmg2csv::batch {
+namespace {
+
+TEST(WorkerProtocol, RequestCarriesNamesAsCdmg2csvReadsThem) {
+  record_request r;
+  r.summary = true;
+  r.folder = "/data/a:b\tc";
+  r.names[0] = "x 1:2-360.txt";
+  r.names[1] = "x 1:2-090.txt";
+  r.names[2] = "x 1:2-UP.txt";
+  r.names[3] = "x 1:2.csv";
+  const std::string text = encode_request(r);
+  const std::size_t head_end = text.find('\n');
+  EXPECT_EQ("x 1:2-360.txt\nx 1:2-090.txt\nx 1:2-UP.txt\nx 1:2.csv\n", text.substr(head_end + 1));
+  record_request back;
+  ASSERT_TRUE(decode_request_head(text.substr(0, head_end), back));
+  EXPECT_TRUE(back.summary);
+  EXPECT_EQ(r.folder, back.folder);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(r.names[c], back.names[c]);
+  for (const char* broken : {"", "x5:abcde", "c5:abc", "c1:a1:b1:c1:dextra", "-3:abc"}) {
+    SCOPED_TRACE(broken);
+    EXPECT_FALSE(decode_request_head(broken, back));
+  }
+}
+
+TEST(WorkerProtocol, ResultsRoundTrip) {
+  record_result converted;
+  converted.converted = true;
+  converted.rows = 13192;
+  converted.summary.station = "a station\twith a tab";
+  converted.summary.peaks[1] = {"-44.414", "30.575"};
+  converted.summary.rate_check = "header states 100 samples/s";
+  record_result failed;
+  failed.reason = "/x: cannot enter the folder: No such file or directory";
+  for (const record_result& r : {converted, failed}) {
+    const std::string line = encode_result(r);
+    ASSERT_TRUE(line.ends_with('\n'));
+    record_result back;
+    ASSERT_TRUE(decode_result(line.substr(0, line.size() - 1), back));
+    EXPECT_EQ(line, encode_result(back));
+  }
+  record_result back;
+  EXPECT_FALSE(decode_result("ok\t12", back));
+  EXPECT_FALSE(decode_result("ok\tx\t\t\t\t\t\t\t\t", back));
+}
+
+}  // namespace
+}  // namespace cdmg2csv::batch

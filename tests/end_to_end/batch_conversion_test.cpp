@@ -1,0 +1,392 @@
+// The batch converter run as a user runs it, over folder trees of good and
+// bad records: every table and diagnostic is the one cdmg2csv gives for the
+// record, the lines come in the order of the paths, the catalog says what it
+// must, and an interrupted batch resumes where it stopped.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "end_to_end/program.h"
+#include "end_to_end/record_files.h"
+
+namespace cdmg2csv::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string example_dir = CDMG2CSV_SOURCE_DIR "/examples/willow-creek/";
+const std::string long_record(78, 'r');
+
+run_options batch(std::vector<std::string> arguments) {
+  run_options o;
+  o.program = CDMG2CSV_BATCH_BINARY;
+  o.arguments = std::move(arguments);
+  return o;
+}
+
+std::vector<std::string> endings() {
+  return {"-360.txt", "-090.txt", "-UP.txt"};
+}
+
+std::vector<std::string> batch_arguments(std::vector<std::string> before,
+                                         const std::string& folder = "data") {
+  before.push_back(folder);
+  for (const std::string& e : endings()) before.push_back(e);
+  return before;
+}
+
+void put(const std::string& root, const std::string& path, const std::string& content) {
+  fs::create_directories(fs::path(root + "/" + path).parent_path());
+  write_file(root + "/" + path, content);
+}
+
+// One record of the tree: its folder and name under `data`.
+struct tree_record {
+  std::string folder;
+  std::string record;
+};
+
+const std::vector<tree_record>& tree_records() {
+  static const std::vector<tree_record> records = {
+      {"bad", "s1"},         {"dir", "d"},       {"good", "g"},    {"link", "k"},
+      {"long", long_record}, {"miscased", "c"},  {"missing", "m"}, {"north", "89146"},
+      {"short", "h"},        {"south", "89146"},
+  };
+  return records;
+}
+
+// Good records, and one of every way a record can fail.
+void write_tree(const std::string& root) {
+  const std::string good = component(counting_lines(3));
+  for (const char* folder : {"north", "south"})
+    for (const char* c : {"360", "090", "UP"})
+      put(root, std::string("data/") + folder + "/89146-" + c + ".txt",
+          read_file(example_dir + "89146-" + c + ".txt"));
+  put(root, "data/bad/s1-360.txt", component({"    1.0X  "}));
+  put(root, "data/dir/d-360.txt", good);
+  fs::create_directories(root + "/data/dir/d-090.txt");
+  put(root, "data/dir/d-UP.txt", good);
+  // Shorter than the components of the record before it, which a store not
+  // at zero would show.
+  put(root, "data/good/g-360.txt", component(counting_lines(1)));
+  put(root, "data/good/g-090.txt", good);
+  put(root, "data/good/g-UP.txt", good);
+  put(root, "data/long/" + long_record + "-360.txt", good);
+  put(root, "data/miscased/c-360.txt", good);
+  put(root, "data/miscased/c-090.txt", good);
+  put(root, "data/miscased/c-up.txt", good);
+  put(root, "data/missing/m-360.txt", good);
+  put(root, "data/missing/m-090.txt", good);
+  put(root, "data/short/h-360.txt", header_lines(3));
+  for (const char* c : {"090", "UP"}) {
+    put(root, std::string("data/bad/s1-") + c + ".txt", good);
+    put(root, std::string("data/long/") + long_record + "-" + c + ".txt", good);
+    put(root, std::string("data/short/h-") + c + ".txt", good);
+  }
+#ifndef CDMG2CSV_WINDOWS
+  // A table whose name leads to a component.
+  for (const char* c : {"360", "090", "UP"})
+    put(root, std::string("data/link/k-") + c + ".txt", good);
+  fs::create_symlink("k-090.txt", root + "/data/link/k.csv");
+#endif
+}
+
+// What the batch prints for the tree.
+std::string tree_listing() {
+  return "FAILED  data/bad/s1  s1-360.txt: fmt: read unexpected character\n"
+#ifdef CDMG2CSV_WINDOWS
+         "FAILED  data/dir/d  d-090.txt: open: Permission denied\n"
+         "ok  data/good/g  16 rows\n"
+         "FAILED  data/long/" +
+         long_record + "  name longer than 80 characters: " + long_record +
+         "-360.txt\n"
+         "ok  data/miscased/c  16 rows\n"
+#else
+         "FAILED  data/dir/d  d-090.txt: open: Is a directory\n"
+         "ok  data/good/g  16 rows\n"
+         "FAILED  data/link/k  k.csv: open: same file as a component\n"
+         "FAILED  data/long/" +
+         long_record + "  name longer than 80 characters: " + long_record +
+         "-360.txt\n"
+         "FAILED  data/miscased/c  c-UP.txt: open: No such file or directory (there is c-up.txt)\n"
+#endif
+         "FAILED  data/missing/m  m-UP.txt: open: No such file or directory\n"
+         "ok  data/north/89146  13192 rows\n"
+         "FAILED  data/short/h  h-360.txt: read start: end of file\n"
+         "ok  data/south/89146  13192 rows\n";
+}
+
+// The batch's diagnostic block for a record: after a line naming it, up to
+// the next such line.
+std::string block_of(const std::string& err, const std::string& shown) {
+  const std::size_t start = err.find(shown + ":\n");
+  if (start == std::string::npos) return "";
+  std::size_t end = std::string::npos;
+  for (const tree_record& r : tree_records()) {
+    const std::size_t other = err.find("data/" + r.folder + "/" + r.record + ":\n", start + 1);
+    if (other != std::string::npos && other < end) end = other;
+  }
+  const std::size_t from = start + shown.size() + 2;
+  return err.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+// One worker at a time: each record after a failure starts a new one, and
+// "link" is the second record of the worker that converts "good", so that
+// nothing of one record may reach the next.
+TEST(BatchConversion, SameTablesAndDiagnosticsAsSingleRuns) {
+  scratch_dir batch_dir, single_dir;
+  write_tree(batch_dir.path());
+  write_tree(single_dir.path());
+  const run_result r = run_program(batch_dir.path(), "", batch(batch_arguments({"-j", "1"})));
+  EXPECT_TRUE(r.exited && r.status == 1) << "status " << r.status << ", signal " << r.signal;
+  EXPECT_SAME_TEXT(tree_listing(), r.out);
+  for (const tree_record& t : tree_records()) {
+    const std::string folder = "data/" + t.folder;
+    if (!fs::exists(single_dir / folder)) continue;  // not made on this system
+    SCOPED_TRACE(folder);
+    const std::string table = folder + "/" + t.record + ".csv";
+    if (t.record != long_record) {
+      const run_result single =
+          run_program(single_dir / folder, answers(t.record + "-360.txt", t.record + "-090.txt",
+                                                   t.record + "-UP.txt", t.record + ".csv"));
+      EXPECT_SAME_TEXT(single.err, block_of(r.err, folder + "/" + t.record));
+    }
+    EXPECT_EQ(fs::exists(single_dir / table), fs::exists(batch_dir / table));
+    if (fs::is_regular_file(single_dir / table)) {
+      EXPECT_SAME_TEXT(read_file(single_dir / table), read_file(batch_dir / table));
+    }
+  }
+  EXPECT_SAME_TEXT(read_file(CDMG2CSV_SOURCE_DIR "/tests/data/willow-creek.csv"),
+                   read_output(batch_dir / "data/north/89146.csv"));
+}
+
+// The lines come in the order of the paths, whatever the conversions at
+// once, and every table is its record's own: records of many lengths, each
+// with a first component shorter than the others, converted by the same
+// workers one after another.
+TEST(BatchConversion, OrderAndTablesDoNotDependOnParallelism) {
+  scratch_dir dir;
+  const auto records_of = [](int k) { return k % 5 == 3 ? 0 : 2 + k % 9; };
+  for (int k = 0; k < 40; ++k) {
+    const std::string folder = "data/s" + std::to_string(k % 7) + "/r" + std::to_string(k);
+    const int n = records_of(k);
+    put(dir.path(), folder + "/a-360.txt", component(counting_lines(std::max(n - 2, 0))));
+    put(dir.path(), folder + "/a-090.txt", component(counting_lines(n, 2)));
+    put(dir.path(), folder + "/a-UP.txt", component(counting_lines(n, 3)));
+  }
+  put(dir.path(), "data/s3/r10/a-360.txt", component({"1.0X"}));
+  std::string listings[2];
+  int run = 0;
+  for (const char* jobs : {"1", "8"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    const run_result r = run_program(dir.path(), "", batch(batch_arguments({"-j", jobs})));
+    EXPECT_TRUE(r.exited && r.status == 1) << r.err;
+    listings[run++] = r.out;
+    for (int k = 0; k < 40; ++k) {
+      if (k == 10) continue;
+      const int n = records_of(k);
+      const std::string table =
+          rows(8 * n - 8, [n](int i) { return row(i, i <= 8 * n - 16 ? i : 0, 2.0 * i, 3.0 * i); });
+      const std::string path =
+          "data/s" + std::to_string(k % 7) + "/r" + std::to_string(k) + "/a.csv";
+      EXPECT_SAME_TEXT(table, read_output(dir / path)) << path;
+      fs::remove(dir / path);
+    }
+  }
+  EXPECT_SAME_TEXT(listings[0], listings[1]);
+  EXPECT_NE(std::string::npos,
+            listings[0].find("FAILED  data/s3/r10/a  a-360.txt: fmt: read unexpected character\n"
+                             "ok  data/s3/r17/a  72 rows\n"));
+}
+
+TEST(BatchConversion, Catalog) {
+  scratch_dir dir;
+  for (const char* c : {"360", "090", "UP"})
+    put(dir.path(), std::string("data/a/89146-") + c + ".txt",
+        read_file(example_dir + "89146-" + c + ".txt"));
+  // A header that states another rate, and peaks known by construction: x
+  // largest as -5 (shown first at row 3), y tied at 2.5 from row 2, z zero.
+  std::string header = header_lines(39, "  STATION B, \"ROOF\"  ");
+  header.replace(header.find("HEADER LINE 11"), 14, "at 100 Samples/sec");
+  put(dir.path(), "data/b/b-360.txt", header + data_line({1, 2, -5.0004, 5, 0, 0, 0, 0}) + "\n\n");
+  put(dir.path(), "data/b/b-090.txt", header + data_line({0, 2.5, -2.5, 2.5}) + "\n\n");
+  put(dir.path(), "data/b/b-UP.txt", header + "\n\n");
+  put(dir.path(), "data/c/c-360.txt", component({}));
+  put(dir.path(), "data/c/c-090.txt", component({}));
+  const run_result r =
+      run_program(dir.path(), "", batch(batch_arguments({"--catalog", "catalog.csv"})));
+  EXPECT_TRUE(r.exited && r.status == 1) << r.err;
+  // The example's peaks as its source header states them: 0.079 g (77.6
+  // cm/s²) at 30.590 s, -0.045 g at 30.575 s, 0.021 g at 30.590 s.
+  EXPECT_SAME_TEXT(
+      "folder,record,status,rows,station,peak_x,time_x,peak_y,time_y,peak_z,time_z,rate_check,"
+      "reason\n"
+      "data/a,89146,ok,13192,\"Willow Creek                              CGS\",77.649,30.590,"
+      "-44.414,30.575,20.648,30.590,,\n"
+      "data/b,b,ok,8,\"STATION B, \"\"ROOF\"\"\",-5.000,0.010,2.500,0.005,0.000,0.000,header "
+      "states 100 samples/s,\n"
+      "data/c,c,failed,,\"\",,,,,,,,c-UP.txt: open: No such file or directory\n",
+      read_output(dir / "catalog.csv"));
+  EXPECT_FALSE(fs::exists(dir / "catalog.csv.partial"));
+}
+
+TEST(BatchConversion, Misuse) {
+  struct misuse_case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const misuse_case cases[] = {
+      {batch_arguments({}, "nowhere"), "no folder nowhere"},
+      {{"data", "-360.txt", "", "-UP.txt"}, "the three endings must not be empty"},
+      {{"data", "-360.txt", "-360.txt", "-UP.txt"}, "the three endings must differ"},
+      {{"data", "-999.txt", "-090.txt", "-UP.txt"}, "no file under data ends in -999.txt"},
+      {{"data", "-360.txt", "-90.txt", "-UP.txt"},
+       "no record under data has files ending in -90.txt and -UP.txt; check the endings"},
+      {{"data", "-360.txt"}, "takes a folder and three endings (see cdmg2csv-batch --help)"},
+      {batch_arguments({"-j", "0"}), "-j takes a number of conversions from 1 to 256"},
+      {batch_arguments({"--resume"}), "--resume needs --catalog FILE"},
+      {batch_arguments({"--fast"}), "unknown option --fast (see cdmg2csv-batch --help)"},
+  };
+  scratch_dir dir;
+  for (const std::string& e : endings()) put(dir.path(), "data/r" + e, component({}));
+  for (const misuse_case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const run_result r = run_program(dir.path(), "", batch(c.arguments));
+    EXPECT_TRUE(r.exited && r.status == 2) << "status " << r.status << ", signal " << r.signal;
+    EXPECT_EQ("", r.out);
+    EXPECT_SAME_TEXT("cdmg2csv-batch: " + c.message + "\n", r.err);
+    EXPECT_FALSE(fs::exists(dir / "data/r.csv")) << "a record was converted";
+  }
+}
+
+TEST(BatchConversion, HelpAndVersion) {
+  scratch_dir dir;
+  const run_result help = run_program(dir.path(), "", batch({"--help"}));
+  EXPECT_TRUE(help.exited && help.status == 0);
+  EXPECT_TRUE(help.out.starts_with(
+      "Usage: cdmg2csv-batch [-j N] [--catalog FILE] [--resume] DIR X-ENDING Y-ENDING Z-ENDING\n"))
+      << help.out;
+  const run_result version = run_program(dir.path(), "", batch({"--version"}));
+  EXPECT_TRUE(version.exited && version.status == 0);
+  EXPECT_EQ("cdmg2csv-batch 1.0.0\n", version.out);
+}
+
+#ifndef CDMG2CSV_WINDOWS
+// Records enough for an interrupt to land among them: full stores, each
+// component a link to one of three files.
+constexpr int many = 40;
+
+std::string many_folder(int k) {
+  char name[32];
+  std::snprintf(name, sizeof name, "data/r%02d", k);
+  return name;
+}
+
+void write_many(const scratch_dir& dir) {
+  write_file(dir / "full.txt", component(counting_lines(4125)));
+  for (int k = 0; k < many; ++k) {
+    fs::create_directories(dir / many_folder(k));
+    for (const std::string& e : endings())
+      fs::create_hard_link(dir / "full.txt", dir / (many_folder(k) + "/a" + e));
+  }
+}
+
+struct stop_case {
+  const char* name;
+  int signal;
+  bool to_the_group;  // as a terminal sends it; else to the batch alone
+};
+
+// An interrupt from the terminal, or a termination request to the batch
+// alone, mid-batch: no record starts after it, the running one ends as
+// cdmg2csv ends, the catalog lists what finished, and --resume converts
+// only the rest.
+TEST(LinuxOnlyBatchConversion, StopMidBatchThenResume) {
+  const stop_case cases[] = {{"interrupt from the terminal", SIGINT, true},
+                             {"termination request", SIGTERM, false}};
+  for (const stop_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir dir;
+    write_many(dir);
+    const std::string table = counting_table(4125);
+    run_options o = batch(batch_arguments({"-j", "1", "--catalog", "catalog.csv"}));
+    o.own_process_group = true;
+    live_program p = start_program(dir.path(), o);
+    ASSERT_TRUE(wait_for_output(p, "ok  data/r02/a"));
+    kill(c.to_the_group ? -p.pid : p.pid, c.signal);
+    const run_result stopped = wait_program(p);
+    EXPECT_TRUE(stopped.exited && stopped.status == 1) << stopped.status << " " << stopped.signal;
+    EXPECT_TRUE(stopped.err.ends_with(
+        "cdmg2csv-batch: interrupted; the records not listed were not converted\n"))
+        << stopped.err;
+    int finished = 0;
+    for (; finished < many; ++finished)
+      if (stopped.out.find("ok  " + many_folder(finished) + "/a  32992 rows\n") ==
+          std::string::npos)
+        break;
+    ASSERT_GE(finished, 3);
+    ASSERT_LT(finished, many) << "the batch ended before the signal";
+    std::vector<fs::file_time_type> converted_at;
+    for (int k = 0; k < finished; ++k) {
+      EXPECT_EQ(table, read_file(dir / (many_folder(k) + "/a.csv")));
+      converted_at.push_back(fs::last_write_time(dir / (many_folder(k) + "/a.csv")));
+    }
+    // The record running at the signal ends as cdmg2csv ends on it, with
+    // whole rows.
+    EXPECT_NE(std::string::npos, stopped.out.find("INTERRUPTED  " + many_folder(finished) + "/a\n"))
+        << stopped.out;
+    const std::string partial = read_file(dir / (many_folder(finished) + "/a.csv"));
+    EXPECT_TRUE(table.starts_with(partial) && partial.size() % 41 == 0);
+    EXPECT_FALSE(fs::exists(dir / (many_folder(finished + 2) + "/a.csv")));
+    const std::string catalog = read_file(dir / "catalog.csv");
+    EXPECT_NE(std::string::npos, catalog.find(many_folder(finished - 1).substr(5) + ",a,ok,32992"));
+    EXPECT_EQ(std::string::npos, catalog.find(many_folder(finished + 1).substr(5) + ",a,"));
+
+    const run_result resumed = run_program(
+        dir.path(), "", batch(batch_arguments({"--catalog", "catalog.csv", "--resume"})));
+    EXPECT_TRUE(resumed.exited && resumed.status == 0) << resumed.err;
+    for (int k = 0; k < many; ++k) {
+      const std::string line =
+          "ok  " + many_folder(k) + "/a  32992 rows" + (k < finished ? " (kept)\n" : "\n");
+      EXPECT_NE(std::string::npos, resumed.out.find(line)) << line;
+      EXPECT_EQ(table, read_file(dir / (many_folder(k) + "/a.csv")));
+    }
+    for (int k = 0; k < finished; ++k)
+      EXPECT_EQ(converted_at[static_cast<std::size_t>(k)],
+                fs::last_write_time(dir / (many_folder(k) + "/a.csv")))
+          << "a kept table was written again";
+    const std::string complete = read_file(dir / "catalog.csv");
+    for (int k = 0; k < many; ++k)
+      EXPECT_NE(std::string::npos, complete.find(many_folder(k).substr(5) + ",a,ok,32992"));
+  }
+}
+
+// A table that changed, or a component newer than its table, is converted
+// again.
+TEST(LinuxOnlyBatchConversion, ResumeConvertsWhatChanged) {
+  scratch_dir dir;
+  for (const char* r : {"p", "q", "s"})
+    for (const std::string& e : endings())
+      put(dir.path(), std::string("data/") + r + e, component(counting_lines(2)));
+  const std::vector<std::string> arguments = batch_arguments({"--catalog", "c.csv", "--resume"});
+  ASSERT_EQ(0, run_program(dir.path(), "", batch(arguments)).status);
+  write_file(dir / "data/p.csv", "short");
+  const auto later = fs::last_write_time(dir / "data/q.csv") + std::chrono::seconds(5);
+  fs::last_write_time(dir / "data/q-UP.txt", later);
+  const run_result r = run_program(dir.path(), "", batch(arguments));
+  EXPECT_SAME_TEXT(
+      "ok  data/p  8 rows\n"
+      "ok  data/q  8 rows\n"
+      "ok  data/s  8 rows (kept)\n",
+      r.out);
+  EXPECT_EQ(8u * 41, read_file(dir / "data/p.csv").size());
+}
+#endif
+
+}  // namespace
+}  // namespace cdmg2csv::testing
