@@ -16,13 +16,7 @@
 // Usage: cdmg2csv_bench [rounds] [keep] [--against=PROGRAM]
 //   keep       leaves the records for profiling
 //   --against  another build to compare with, on the same records
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,26 +25,20 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench_support.h"
 
 namespace {
+
+using namespace cdmg2csv::bench;
 
 constexpr int records = 4125;
 constexpr int fields = 8;
 constexpr int rows = fields * records - fields;
 constexpr long table_bytes = 41L * rows;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string format(const char* f, double v) {
   char text[64];
@@ -197,38 +185,9 @@ std::string reference_table(const std::vector<component>& components) {
   return table;
 }
 
-// Runs a command with its standard streams from files; returns the wall time.
-// posix_spawn starts it without copying this process's memory map, as fork
-// would: on the development machine a fork from here added a millisecond to
-// every run timed, to the floor as much as to the conversion, and so hid a
-// good part of the difference between the two.
-double run(const std::vector<std::string>& argv, const std::string& in, const std::string& out,
-           const std::string& err = "/dev/null") {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t streams;
-  posix_spawn_file_actions_init(&streams);
-  posix_spawn_file_actions_addopen(&streams, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&streams, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  posix_spawn_file_actions_addopen(&streams, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], &streams, nullptr, args.data(), environ);
-  int status = 0;
-  if (spawned == 0) waitpid(pid, &status, 0);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  posix_spawn_file_actions_destroy(&streams);
-  if (spawned != 0) throw std::runtime_error("cannot start " + argv[0]);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error("failed: " + argv[0]);
-  return seconds;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+// "5.39 M", or "skipped" for a count not made.
+std::string millions(double n) {
+  return n < 0 ? "skipped" : format("%.2f M", n / 1e6);
 }
 
 struct mix_result {
@@ -238,8 +197,17 @@ struct mix_result {
   double memory_mib, floor_memory_mib;
 };
 
+// Whether valgrind is there to count instructions; without it the bench
+// still times.
+bool have_valgrind() {
+  static const bool found = std::system("valgrind --version >/dev/null 2>&1") == 0;
+  return found;
+}
+
+// The instructions of one run, by callgrind; -1 without valgrind.
 double instructions(const std::vector<std::string>& command, const std::string& in,
                     const std::string& dir) {
+  if (!have_valgrind()) return -1;
   std::vector<std::string> argv = {"valgrind", "--tool=callgrind",
                                    "--callgrind-out-file=/dev/null"};
   argv.insert(argv.end(), command.begin(), command.end());
@@ -249,26 +217,10 @@ double instructions(const std::vector<std::string>& command, const std::string& 
   return at == std::string::npos ? -1 : std::atof(report.c_str() + at + 12);
 }
 
-double memory_mib(const std::vector<std::string>& command, const std::string& in,
-                  const std::string& dir) {
-  std::vector<std::string> argv = {CDMG2CSV_PEAK_MEMORY, dir + "/peak"};
-  argv.insert(argv.end(), command.begin(), command.end());
-  run(argv, in, "/dev/null");
-  return std::atof(read_file(dir + "/peak").c_str()) / 1024;
-}
-
-// The programs timed. They run from copies made alike in the bench's
-// folder: how a program's file was written (by the linker, or copied)
-// changes how fast it starts, by a few percent on the development machine.
+// The programs timed, run from copies made alike in the bench's folder.
 struct programs {
   std::string conversion, floor, other;  // other: empty, or another build
 };
-
-std::string copy_program(const std::string& from, const std::string& dir, const std::string& name) {
-  const std::string to = dir + "/" + name;
-  std::filesystem::copy_file(from, to);
-  return to;
-}
 
 mix_result measure(const mix& m, int rounds, const std::string& dir, const programs& p) {
   std::vector<component> components;
@@ -336,8 +288,7 @@ int main(int argc, char** argv) try {
       rounds = std::atoi(arg.c_str());
   }
   if (rounds < 1) throw std::runtime_error("rounds must be a positive number");
-  std::string dir = (std::filesystem::temp_directory_path() / "cdmg2csv-bench-XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  const std::string dir = scratch_folder("cdmg2csv-bench");
   programs p{copy_program(CDMG2CSV_BINARY, dir, "cdmg2csv"),
              copy_program(CDMG2CSV_IO_FLOOR, dir, "io_floor"), ""};
   if (!other.empty()) p.other = copy_program(other, dir, "other-cdmg2csv");
@@ -350,13 +301,15 @@ int main(int argc, char** argv) try {
     const std::string mix_dir = dir + "/" + m.name;
     std::filesystem::create_directory(mix_dir);
     const mix_result r = measure(m, rounds, mix_dir, p);
-    std::printf("%-6s %9.2f ms %7.2f ms %7.2f %12.2f M %12.2f M %8.2f MiB (floor %.2f MiB)\n",
-                m.name, r.conversion_ms, r.floor_ms, r.ratio, r.instructions / 1e6,
-                r.floor_instructions / 1e6, r.memory_mib, r.floor_memory_mib);
+    std::printf("%-6s %9.2f ms %7.2f ms %7.2f %14s %14s %8.2f MiB (floor %.2f MiB)\n", m.name,
+                r.conversion_ms, r.floor_ms, r.ratio, millions(r.instructions).c_str(),
+                millions(r.floor_instructions).c_str(), r.memory_mib, r.floor_memory_mib);
     if (!other.empty())
       std::printf("       %.3f times the time of %s\n", r.to_other, other.c_str());
   }
   for (const mix& m : mixes) std::printf("  %-6s %s\n", m.name, m.description);
+  if (!have_valgrind())
+    std::printf("instructions not counted: valgrind is not installed (apt-get install valgrind)\n");
   if (keep)
     std::printf("records kept in %s/{fixed,mixed,worn}\n", dir.c_str());
   else

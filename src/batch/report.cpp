@@ -84,7 +84,11 @@ std::string same_name_but_case(const std::filesystem::path& folder, const std::s
 }
 
 report::report(const batch_options& options, long long total)
-    : options_(options), total_(total), progress_(sys::is_terminal(sys::stderr_fd)) {
+    : options_(options),
+      total_(total),
+      progress_(sys::is_terminal(sys::stderr_fd)),
+      progress_on_output_screen_(progress_ && sys::is_terminal(sys::stdout_fd)) {
+  show_progress(true);
   if (options_.catalog.empty()) return;
   // Written beside the catalog and put in its place at the end: the old
   // one, which --resume reads meanwhile, stays whole until then.
@@ -109,7 +113,8 @@ void report::record(const found_record& where, const record_outcome& o) {
     const std::string found = same_name_but_case(where.place, missing);
     if (!found.empty()) hint = " (there is " + found + ")";
   }
-  clear_progress();
+  // On the same screen, a record's line goes where the progress line was.
+  if (progress_on_output_screen_) clear_progress();
   write_out(sys::stdout_fd, outcome_line(shown, o, hint));
   if (!o.diagnostic.empty()) write_out(sys::stderr_fd, shown + ":\n" + o.diagnostic);
   if (catalog_ != nullptr) {
@@ -125,7 +130,7 @@ void report::record(const found_record& where, const record_outcome& o) {
 void report::show_progress(bool now) {
   if (!progress_) return;
   const auto t = std::chrono::steady_clock::now();
-  if (!now && progress_shown_ > 0 && t - last_progress_ < progress_interval) return;
+  if (!now && t - last_progress_ < progress_interval) return;
   last_progress_ = t;
   const std::string line =
       progress_line(done_, total_, failed_, std::chrono::duration<double>(t - start_).count());

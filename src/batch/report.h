@@ -39,6 +39,7 @@ class report {
   const batch_options& options_;
   const long long total_;
   const bool progress_;
+  const bool progress_on_output_screen_;  // standard output shows on the same terminal
   std::FILE* catalog_ = nullptr;
   std::string catalog_partial_;
   std::string catalog_error_;

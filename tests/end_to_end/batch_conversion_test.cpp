@@ -277,6 +277,30 @@ TEST(BatchConversion, HelpAndVersion) {
 }
 
 #ifndef CDMG2CSV_WINDOWS
+// Progress goes to a terminal only, on one line rewritten in place, and
+// keeps out of the records' lines.
+TEST(LinuxOnlyBatchConversion, ProgressOnATerminalOnly) {
+  scratch_dir dir;
+  for (const char* r : {"p", "q", "s"})
+    for (const std::string& e : endings())
+      put(dir.path(), std::string("data/") + r + e, component(counting_lines(2)));
+  const std::string listing = "ok  data/p  8 rows\nok  data/q  8 rows\nok  data/s  8 rows\n";
+  const run_result plain = run_program(dir.path(), "", batch(batch_arguments({})));
+  EXPECT_SAME_TEXT(listing, plain.out);
+  EXPECT_EQ("", plain.err);
+  // `script` gives the batch a terminal for its standard error.
+  write_file(dir / "command", std::string("'") + CDMG2CSV_BATCH_BINARY +
+                                  "' data -360.txt -090.txt -UP.txt > listing.txt\n");
+  const std::string command =
+      "cd '" + dir.path() + "' && script -qec 'sh command' terminal.txt > /dev/null";
+  ASSERT_EQ(0, std::system(command.c_str()));
+  EXPECT_SAME_TEXT(listing, read_file(dir / "listing.txt"));
+  const std::string terminal = read_file(dir / "terminal.txt");
+  EXPECT_NE(std::string::npos, terminal.find("\r 0/3 records, 0 failed")) << terminal;
+  // Cleared at the end: the last thing on the line is blanks.
+  EXPECT_NE(std::string::npos, terminal.find("      \r")) << terminal;
+}
+
 // Records enough for an interrupt to land among them: full stores, each
 // component a link to one of three files.
 constexpr int many = 40;

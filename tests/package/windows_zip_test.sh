@@ -14,7 +14,7 @@ test_name=windows_zip_test
 zip=$(ls "$scratch"/package/cdmg2csv-*-windows-x86_64.zip)
 (cd "$scratch" && python3 -m zipfile -e "$zip" unpacked)
 folder=$(ls -d "$scratch"/unpacked/cdmg2csv-*)
-for file in cdmg2csv.exe README.md LICENSE cdmg2csv-manual.txt; do
+for file in cdmg2csv.exe cdmg2csv-batch.exe README.md LICENSE cdmg2csv-manual.txt cdmg2csv-batch-manual.txt; do
   [ -f "$folder/$file" ] || fail "the ZIP lacks $file"
 done
 grep -q 'SIGNALS' "$folder/cdmg2csv-manual.txt" || fail "the manual has no SIGNALS section"
@@ -26,4 +26,10 @@ printf '%s\n' "$example/89146-360.txt" "$example/89146-090.txt" "$example/89146-
   "$scratch/table.csv" | "$wine_run" "$folder/cdmg2csv.exe" >/dev/null
 tr -d '\r' <"$scratch/table.csv" | cmp - "$source/tests/data/willow-creek.csv" ||
   fail "the program from the ZIP converted the example differently"
+mkdir "$scratch/batch"
+cp "$example"/*.txt "$scratch/batch"
+"$wine_run" "$folder/cdmg2csv-batch.exe" "$scratch/batch" -360.txt -090.txt -UP.txt >/dev/null ||
+  fail "the batch program from the ZIP failed"
+tr -d '\r' <"$scratch/batch/89146.csv" | cmp - "$source/tests/data/willow-creek.csv" ||
+  fail "the batch program from the ZIP converted the example differently"
 echo "windows_zip_test: the ZIP holds the program, README, licence and manual, and the program works"
