@@ -2,6 +2,7 @@
 // bad records: every table and diagnostic is the one cdmg2csv gives for the
 // record, the lines come in the order of the paths, the catalog says what it
 // must, and an interrupted batch resumes where it stopped.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -301,9 +302,11 @@ TEST(LinuxOnlyBatchConversion, ProgressOnATerminalOnly) {
   EXPECT_NE(std::string::npos, terminal.find("      \r")) << terminal;
 }
 
-// Records enough for an interrupt to land among them: full stores, each
-// component a link to one of three files.
+// Records for an interrupt to land among: full stores, each component a
+// link to one of three files, but for the fourth record's second component,
+// a FIFO that nobody writes: its conversion waits there until the signal.
 constexpr int many = 40;
+constexpr int waiting = 3;
 
 std::string many_folder(int k) {
   char name[32];
@@ -316,8 +319,20 @@ void write_many(const scratch_dir& dir) {
   for (int k = 0; k < many; ++k) {
     fs::create_directories(dir / many_folder(k));
     for (const std::string& e : endings())
-      fs::create_hard_link(dir / "full.txt", dir / (many_folder(k) + "/a" + e));
+      if (k != waiting || e != "-090.txt")
+        fs::create_hard_link(dir / "full.txt", dir / (many_folder(k) + "/a" + e));
   }
+  mkfifo((dir / (many_folder(waiting) + "/a-090.txt")).c_str(), 0666);
+}
+
+// Waits until the FIFO has a reader, and returns a writer kept open.
+int writer_once_read(const std::string& fifo) {
+  for (int k = 0; k < 1000; ++k) {
+    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
 }
 
 struct stop_case {
@@ -327,9 +342,9 @@ struct stop_case {
 };
 
 // An interrupt from the terminal, or a termination request to the batch
-// alone, mid-batch: no record starts after it, the running one ends as
-// cdmg2csv ends, the catalog lists what finished, and --resume converts
-// only the rest.
+// alone, while a record is being converted: no record starts after it, the
+// running one ends as cdmg2csv ends, the catalog lists what finished, and
+// --resume converts only the rest.
 TEST(LinuxOnlyBatchConversion, StopMidBatchThenResume) {
   const stop_case cases[] = {{"interrupt from the terminal", SIGINT, true},
                              {"termination request", SIGTERM, false}};
@@ -341,46 +356,53 @@ TEST(LinuxOnlyBatchConversion, StopMidBatchThenResume) {
     run_options o = batch(batch_arguments({"-j", "1", "--catalog", "catalog.csv"}));
     o.own_process_group = true;
     live_program p = start_program(dir.path(), o);
-    ASSERT_TRUE(wait_for_output(p, "ok  data/r02/a"));
+    const std::string fifo = dir / (many_folder(waiting) + "/a-090.txt");
+    const int writer = writer_once_read(fifo);
+    ASSERT_GE(writer, 0) << "the batch never reached the waiting record";
     kill(c.to_the_group ? -p.pid : p.pid, c.signal);
-    const run_result stopped = wait_program(p);
+    const run_result stopped = wait_program(p, 10);
+    close(writer);
+    EXPECT_FALSE(stopped.timed_out) << "the signal did not reach the running conversion";
     EXPECT_TRUE(stopped.exited && stopped.status == 1) << stopped.status << " " << stopped.signal;
-    EXPECT_TRUE(stopped.err.ends_with(
-        "cdmg2csv-batch: interrupted; the records not listed were not converted\n"))
-        << stopped.err;
-    int finished = 0;
-    for (; finished < many; ++finished)
-      if (stopped.out.find("ok  " + many_folder(finished) + "/a  32992 rows\n") ==
-          std::string::npos)
-        break;
-    ASSERT_GE(finished, 3);
-    ASSERT_LT(finished, many) << "the batch ended before the signal";
+    EXPECT_SAME_TEXT(
+        "ok  data/r00/a  32992 rows\n"
+        "ok  data/r01/a  32992 rows\n"
+        "ok  data/r02/a  32992 rows\n"
+        "INTERRUPTED  data/r03/a\n",
+        stopped.out);
+    EXPECT_SAME_TEXT("cdmg2csv-batch: interrupted; the records not listed were not converted\n",
+                     stopped.err);
     std::vector<fs::file_time_type> converted_at;
-    for (int k = 0; k < finished; ++k) {
+    for (int k = 0; k < waiting; ++k) {
       EXPECT_EQ(table, read_file(dir / (many_folder(k) + "/a.csv")));
       converted_at.push_back(fs::last_write_time(dir / (many_folder(k) + "/a.csv")));
     }
-    // The record running at the signal ends as cdmg2csv ends on it, with
-    // whole rows.
-    EXPECT_NE(std::string::npos, stopped.out.find("INTERRUPTED  " + many_folder(finished) + "/a\n"))
-        << stopped.out;
-    const std::string partial = read_file(dir / (many_folder(finished) + "/a.csv"));
-    EXPECT_TRUE(table.starts_with(partial) && partial.size() % 41 == 0);
-    EXPECT_FALSE(fs::exists(dir / (many_folder(finished + 2) + "/a.csv")));
-    const std::string catalog = read_file(dir / "catalog.csv");
-    EXPECT_NE(std::string::npos, catalog.find(many_folder(finished - 1).substr(5) + ",a,ok,32992"));
-    EXPECT_EQ(std::string::npos, catalog.find(many_folder(finished + 1).substr(5) + ",a,"));
+    for (int k = waiting; k < many; ++k)
+      EXPECT_FALSE(fs::exists(dir / (many_folder(k) + "/a.csv"))) << k;
+    EXPECT_SAME_TEXT(
+        std::string("folder,record,status,rows,station,peak_x,time_x,peak_y,time_y,peak_z,"
+                    "time_z,rate_check,reason\n") +
+            rows(3,
+                 [](int k) {
+                   return "data/r0" + std::to_string(k - 1) +
+                          ",a,ok,32992,\"STATION SIXTH LINE\",32992.000,164.955,"
+                          "32992.000,164.955,32992.000,164.955,,\n";
+                 }) +
+            "data/r03,a,interrupted,,\"\",,,,,,,,interrupted\n",
+        read_file(dir / "catalog.csv"));
 
+    fs::remove(fifo);
+    fs::create_hard_link(dir / "full.txt", fifo);
     const run_result resumed = run_program(
         dir.path(), "", batch(batch_arguments({"--catalog", "catalog.csv", "--resume"})));
     EXPECT_TRUE(resumed.exited && resumed.status == 0) << resumed.err;
     for (int k = 0; k < many; ++k) {
       const std::string line =
-          "ok  " + many_folder(k) + "/a  32992 rows" + (k < finished ? " (kept)\n" : "\n");
+          "ok  " + many_folder(k) + "/a  32992 rows" + (k < waiting ? " (kept)\n" : "\n");
       EXPECT_NE(std::string::npos, resumed.out.find(line)) << line;
       EXPECT_EQ(table, read_file(dir / (many_folder(k) + "/a.csv")));
     }
-    for (int k = 0; k < finished; ++k)
+    for (int k = 0; k < waiting; ++k)
       EXPECT_EQ(converted_at[static_cast<std::size_t>(k)],
                 fs::last_write_time(dir / (many_folder(k) + "/a.csv")))
           << "a kept table was written again";
