@@ -21,18 +21,33 @@ size=$(od -An -tu1 -j16 -N8 "$scratch/plot.png" | awk '{print $1*16777216+$2*655
 cmp -s "$scratch/plot.png" "$scratch/separate.png" && fail "one scale and separate scales drew the same image"
 
 : >"$scratch/empty.csv"
+# Forty characters a row, four fields, but not a table's.
+printf '%-40s\n' "1,2,3,4" >"$scratch/four.csv"
+printf '%s\n' "  0.000,      abcd,     1.000,     2.000" >"$scratch/words.csv"
 while IFS='|' read -r case expected message arguments; do
   read -r -a words <<<"$arguments"
   status=0
   err=$(cd "$scratch" && "$plot_table" "${words[@]}" out.png 2>&1) || status=$?
   [ "$status" = "$expected" ] || fail "$case: exit status $status, not $expected"
   [ "$err" = "plot-table: $message" ] || fail "$case: said $err"
-  [ -z "$(ls -A "$scratch" | grep -v -x -e plot.png -e separate.png -e empty.csv)" ] ||
+  [ -z "$(ls -A "$scratch" | grep -v -x -e plot.png -e separate.png -e empty.csv -e four.csv -e words.csv)" ] ||
     fail "$case: left $(ls -A "$scratch")"
 done <<CASES
 two labels|2|-l takes three names separated by commas, not 'a,b'|-l a,b $table
-not a table|1|$source/README.md is not a cdmg2csv table: line 1 is not 40 characters of four comma-separated fields|$source/README.md
+zero size|2|-s takes a width and a height from 1 to 10000 pixels, such as 1200,900|-s 0,900 $table
+zero height|2|-s takes a width and a height from 1 to 10000 pixels, such as 1200,900|-s 1200,00 $table
+huge size|2|-s takes a width and a height from 1 to 10000 pixels, such as 1200,900|-s 10001,900 $table
+largest width, zero height|2|-s takes a width and a height from 1 to 10000 pixels, such as 1200,900|-s 10000,0 $table
+not a table|1|$source/README.md is not a cdmg2csv table: line 1 is not four numbers in columns of 7, 10, 10 and 10, separated by commas|$source/README.md
+forty characters, four fields|1|four.csv is not a cdmg2csv table: line 1 is not four numbers in columns of 7, 10, 10 and 10, separated by commas|four.csv
+words in the columns|1|words.csv is not a cdmg2csv table: line 1 is not four numbers in columns of 7, 10, 10 and 10, separated by commas|words.csv
 empty table|1|empty.csv is empty: there is nothing to plot|empty.csv
 missing table|1|cannot read nothing.csv|nothing.csv
 CASES
-echo "plot_test: the plot is a PNG of the requested size; bad labels and tables are refused"
+status=0
+err=$("$plot_table" "$table" "$scratch/nodir/out.png" 2>&1) || status=$?
+[ "$status" = 1 ] && [ "$err" = "plot-table: there is no folder $scratch/nodir to put out.png in" ] ||
+  fail "missing folder: exit status $status, said $err"
+"$plot_table" -s 10000,16 "$table" "$scratch/wide.png" || fail "the largest width was refused"
+rm "$scratch/wide.png"
+echo "plot_test: the plot is a PNG of the requested size; bad labels, sizes, tables and folders are refused"
