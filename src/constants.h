@@ -53,6 +53,11 @@ inline constexpr int table_buffer_size = read_buffer_size / row_length * row_len
 
 inline constexpr int exit_normal = 0;
 inline constexpr int exit_interrupted = 1;
+// Arguments the program does not take: nothing was run.
+inline constexpr int exit_misuse = 2;
+
+// Set by the build from the project's version.
+inline constexpr const char* version = CDMG2CSV_VERSION;
 
 // Names used when the answer to a component prompt is blank.
 inline constexpr const char* conventional_names[3] = {"ZRB-000.txt", "ZRB-270.txt", "ZRB-UP.txt"};

@@ -20,8 +20,6 @@
 namespace cdmg2csv::batch {
 namespace {
 
-constexpr int exit_misuse = 2;
-constexpr std::string_view version = "cdmg2csv-batch 1.0.0\n";
 constexpr std::string_view table_ending = ".csv";
 
 void say(int fd, const std::string& text) {
@@ -194,7 +192,9 @@ int run_batch(std::string_view program, const std::vector<std::string_view>& arg
   const parsed_arguments p = parse_arguments(arguments);
   switch (p.what) {
     case request::help: say(sys::stdout_fd, std::string(usage_text())); return exit_normal;
-    case request::version: say(sys::stdout_fd, std::string(version)); return exit_normal;
+    case request::version:
+      say(sys::stdout_fd, std::string("cdmg2csv-batch ") + version + "\n");
+      return exit_normal;
     case request::worker: return serve_records();
     case request::misuse: return misuse(p.error);
     case request::convert: break;

@@ -10,4 +10,13 @@ namespace cdmg2csv {
 /// had already ended, ends the run.
 text_field read_text_field(record_reader& r);
 
+/// Reads one record as a file name: as read_text_field, but a record that
+/// holds anything but blanks after its 80th character ends the run, as the
+/// name cut there could name another file.
+text_field read_name(record_reader& r);
+
+/// Passes over a UTF-8 byte-order mark at the reader's position, as Windows
+/// editors begin a text file: it is never part of a name.
+void skip_byte_order_mark(record_reader& r);
+
 }  // namespace cdmg2csv

@@ -16,6 +16,7 @@ std::string_view own_error_text(own_error e) {
     case own_error::too_many_data_records:
       return "too many data records (store holds 33000 samples)";
     case own_error::same_file_as_component: return "same file as a component";
+    case own_error::name_too_long: return "name longer than 80 characters";
   }
   return "";
 }

@@ -27,6 +27,7 @@ enum class own_error {
   truncation_failed,          // an old table cannot be cut after the new rows
   too_many_data_records,      // a component holds more records than the store
   same_file_as_component,     // the table named is one of the components read
+  name_too_long,              // a name runs on past the 80 columns of a text field
 };
 
 std::string_view own_error_text(own_error e);

@@ -1,12 +1,17 @@
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "io/open_file.h"
 #include "io/system.h"
+#include "run/command_line.h"
 #include "run/run_sequence.h"
 #include "run/signals.h"
 
-int main() {
+int main(int argc, char** argv) {
   cdmg2csv::sys::open_standard_streams();
+  if (argc > 1)
+    return cdmg2csv::answer_command_line(std::vector<std::string_view>(argv + 1, argv + argc));
   cdmg2csv::install_signal_handlers();
   std::atexit([] { cdmg2csv::close_open_files(); });
   return cdmg2csv::run_sequence();

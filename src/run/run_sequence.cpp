@@ -16,10 +16,12 @@ namespace cdmg2csv {
 namespace {
 
 // Shows the prompt, then reads the answer; a blank answer selects the
-// component's conventional name.
+// component's conventional name. The first answer may come after a
+// byte-order mark, as a file saved by a Windows editor begins.
 text_field read_component_name(record_reader& answers, const char* prompt, int component) {
   console_line({prompt});
-  text_field name = read_text_field(answers);
+  if (component == 0) skip_byte_order_mark(answers);
+  text_field name = read_name(answers);
   if (trimmed_name(name).empty()) {
     const char* conventional = conventional_names[component];
     std::copy_n(conventional, std::strlen(conventional), name.begin());
@@ -57,7 +59,7 @@ int run_sequence(record_reader& answers, component_store& store) {
 
   console_line({});
   console_line({"Enter Output Acceleration File Name (CSV format)"});
-  const text_field output_name = read_text_field(answers);
+  const text_field output_name = read_name(answers);
   write_table(output_name, nt, dt, store.x, store.y, store.z);
   return nt;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the README's examples of loading the table, on the example's table:
 # each Python block with a Python that has what it imports (skipped where
-# none has), and the awk and gnuplot lines.
+# none has), and the awk and gnuplot lines; and checks that CI runs the
+# README's test command.
 # Usage: readme_examples_test.sh SOURCE_DIR
 set -euo pipefail
 source=$1
@@ -38,6 +39,11 @@ for block in block*.py; do
   esac
   [ "$output" = "$expected" ] || fail "$block printed: $output"
 done
+
+# CI runs exactly the README's command that builds and runs every test.
+readme_tests=$(grep -m1 '^cmake --workflow --preset dev && ' "$source/README.md")
+[ -n "$readme_tests" ] && [ "$(tail -n 1 "$source/.ci/run")" = "$readme_tests" ] ||
+  fail "the README's test command is not the last line of .ci/run"
 
 line=$(grep '^awk ' "$source/README.md")
 [ "$(bash -c "$line")" = "77.649 44.414 20.648" ] || fail "the awk line printed: $(bash -c "$line")"

@@ -227,8 +227,8 @@ TEST(Conversion, ComponentNameRules) {
                    read_output(dir / "out.csv"));
 }
 
-// Names: trailing blanks dropped, leading blanks kept, only 80 columns used,
-// and the last line of the input needs no line feed.
+// Names: trailing blanks dropped, also past the 80th column, leading blanks
+// kept, and the last line of the input needs no line feed.
 TEST(Conversion, OutputNameRules) {
   struct name_case {
     std::string typed;
@@ -238,7 +238,7 @@ TEST(Conversion, OutputNameRules) {
   const std::string eighty = std::string(76, 'n') + ".csv";
   const name_case cases[] = {
       {"out.csv   ", "out.csv"}, {"  lead.csv", "  lead.csv"}, {eighty, eighty},
-      {eighty, eighty, ""},      {eighty + "IGNORED", eighty},
+      {eighty, eighty, ""},      {eighty + "      ", eighty},
   };
   for (const name_case& c : cases) {
     SCOPED_TRACE(c.typed + c.end);
@@ -247,6 +247,53 @@ TEST(Conversion, OutputNameRules) {
     const run_result r = run_program(dir.path(), "x.txt\ny.txt\nz.txt\n" + c.typed + c.end);
     expect_normal_end(r, console({plain(2), plain(2), plain(2)}));
     EXPECT_EQ(8u * 41, read_output(dir / c.file).size());
+  }
+}
+
+// A file saved by a Windows editor begins with a byte-order mark, which is
+// no part of the first name.
+TEST(Conversion, ByteOrderMarkBeforeTheFirstNameIsSkipped) {
+  scratch_dir dir;
+  write_components(dir.path(), component(counting_lines(2)));
+  const run_result r =
+      run_program(dir.path(), "\xEF\xBB\xBFx.txt\r\ny.txt\r\nz.txt\r\nout.csv\r\n");
+  expect_normal_end(r, console({plain(2), plain(2), plain(2)}));
+  EXPECT_SAME_TEXT(rows(8, [](int k) { return row(k, k, k, k); }), read_output(dir / "out.csv"));
+}
+
+// The program reads no arguments for its work: it answers --help and
+// --version, refuses anything else, and starts no dialogue, whatever its
+// standard input holds.
+TEST(CommandLine, AnsweredOrRefusedWithoutADialogue) {
+  struct argument_case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out_starts_with;
+    std::string err;
+  };
+  const std::string refusal =
+      "cdmg2csv: takes no arguments; give the four names on standard input (see cdmg2csv "
+      "--help)\n";
+  const argument_case cases[] = {
+      {{"--help"}, 0, "Usage: cdmg2csv < NAMES\n", ""},
+      {{"--version"}, 0, "cdmg2csv 1.0.0\n", ""},
+      {{"x.txt", "y.txt", "z.txt", "out.csv"}, 2, "", refusal},
+      {{"-h"}, 2, "", refusal},
+      {{"--help", "--version"}, 2, "", refusal},
+  };
+  for (const argument_case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    scratch_dir dir;
+    write_components(dir.path(), component(counting_lines(2)));
+    run_options options;
+    options.arguments = c.arguments;
+    const run_result r = run_program(dir.path(), xyz_answers(), options);
+    EXPECT_TRUE(r.exited && r.status == c.status)
+        << "status " << r.status << ", signal " << r.signal;
+    EXPECT_TRUE(r.out.starts_with(c.out_starts_with)) << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("Program for Reading")) << "a dialogue started";
+    EXPECT_SAME_TEXT(c.err, r.err);
+    EXPECT_FALSE(file_exists(dir / "out.csv"));
   }
 }
 

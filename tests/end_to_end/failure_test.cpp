@@ -86,6 +86,12 @@ const std::string stdin_end_diagnostic =
 
 const std::string eighty_column_name = std::string(76, 'c') + ".txt";
 
+const std::string name_too_long_diagnostic =
+    "fmt: name longer than 80 characters\n"
+    "apparent state: unit 5 (unnamed)\n"
+    "last format: (a80)\n"
+    "lately reading sequential formatted external IO\n";
+
 std::vector<failure_case> failure_cases() {
   return {
       {.name = "missing_first_component",
@@ -235,6 +241,19 @@ std::vector<failure_case> failure_cases() {
                   "Components\n"
                   " Enter 2nd File Name of 3 Components\n Enter 3rd File Name of 3 Components\n",
        .diagnostic = stdin_end_diagnostic},
+      // A name is not cut at 80 columns: the file of the cut name, there to
+      // be found, is neither read nor written.
+      {.name = "component_name_of_81_characters",
+       .files = good_files_and(eighty_column_name, good),
+       .input = answers(eighty_column_name + "x", "y.txt", "z.txt", "out.csv"),
+       .console = " Program for Reading CDMG-TYpe Strong Motion Data\n\n Enter 1st File Name of 3 "
+                  "Components\n",
+       .diagnostic = name_too_long_diagnostic},
+      {.name = "output_name_of_81_characters",
+       .files = good_files_and(eighty_column_name, "OLD"),
+       .input = answers("x.txt", "y.txt", "z.txt", eighty_column_name + "  x"),
+       .console = three_good,
+       .diagnostic = name_too_long_diagnostic},
       {.name = "input_ends_before_output_name",
        .files = good_files,
        .input = "x.txt\ny.txt\nz.txt\n",

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Packs the Windows build as a ZIP, unpacks it, and converts the bundled
-# example with the program from it under wine: the ZIP holds the program,
-# the README, the licence and the plain-text manual with Windows line ends.
+# Packs the Windows build as a ZIP, unpacks it, and does what its
+# README-windows.txt tells a new user: converts the example from the unpacked
+# folder with the command lines it gives, run by cmd under wine, one record
+# and then as a batch. The ZIP holds both programs, the example and its
+# names, and the README and manuals for Windows, with Windows line ends and
+# none of the POSIX facts.
 # Usage: windows_zip_test.sh BUILD_DIR SOURCE_DIR WINE_RUN
 set -euo pipefail
 build=$1
@@ -14,22 +17,38 @@ test_name=windows_zip_test
 zip=$(ls "$scratch"/package/cdmg2csv-*-windows-x86_64.zip)
 (cd "$scratch" && python3 -m zipfile -e "$zip" unpacked)
 folder=$(ls -d "$scratch"/unpacked/cdmg2csv-*)
-for file in cdmg2csv.exe cdmg2csv-batch.exe README.md LICENSE cdmg2csv-manual.txt cdmg2csv-batch-manual.txt; do
+for file in cdmg2csv.exe cdmg2csv-batch.exe README-windows.txt names.txt LICENSE \
+  cdmg2csv-manual.txt cdmg2csv-batch-manual.txt; do
   [ -f "$folder/$file" ] || fail "the ZIP lacks $file"
 done
-grep -q 'SIGNALS' "$folder/cdmg2csv-manual.txt" || fail "the manual has no SIGNALS section"
-[ "$(grep -c $'\r$' "$folder/cdmg2csv-manual.txt")" = "$(wc -l <"$folder/cdmg2csv-manual.txt")" ] ||
-  fail "the manual's lines do not all end in CR LF"
+for c in 360 090 UP; do
+  cmp "$folder/example/89146-$c.txt" "$source/examples/willow-creek/89146-$c.txt" ||
+    fail "the ZIP's example/89146-$c.txt is not the example's"
+done
+for text in README-windows.txt names.txt cdmg2csv-manual.txt cdmg2csv-batch-manual.txt; do
+  [ "$(grep -c $'\r$' "$folder/$text")" = "$(wc -l <"$folder/$text")" ] ||
+    fail "the lines of $text do not all end in CR LF"
+done
+for manual in cdmg2csv-manual.txt cdmg2csv-batch-manual.txt; do
+  ! grep -n -E 'SIG[A-Z]+|/dev/|status 134|printf' "$folder/$manual" ||
+    fail "$manual speaks of POSIX"
+done
+grep -q 'exit code 3' "$folder/cdmg2csv-manual.txt" || fail "the manual does not say exit code 3"
+for topic in 'exit code 3' 'double-click' 'PowerShell' '80 characters' 'ANSI' 'CR LF' 'Excel' \
+  'pandas'; do
+  grep -q "$topic" "$folder/README-windows.txt" || fail "README-windows.txt says nothing of $topic"
+done
 
-example=$source/examples/willow-creek
-printf '%s\n' "$example/89146-360.txt" "$example/89146-090.txt" "$example/89146-UP.txt" \
-  "$scratch/table.csv" | "$wine_run" "$folder/cdmg2csv.exe" >/dev/null
-tr -d '\r' <"$scratch/table.csv" | cmp - "$source/tests/data/willow-creek.csv" ||
-  fail "the program from the ZIP converted the example differently"
-mkdir "$scratch/batch"
-cp "$example"/*.txt "$scratch/batch"
-"$wine_run" "$folder/cdmg2csv-batch.exe" "$scratch/batch" -360.txt -090.txt -UP.txt >/dev/null ||
-  fail "the batch program from the ZIP failed"
-tr -d '\r' <"$scratch/batch/89146.csv" | cmp - "$source/tests/data/willow-creek.csv" ||
-  fail "the batch program from the ZIP converted the example differently"
-echo "windows_zip_test: the ZIP holds the program, README, licence and manual, and the program works"
+# The README's own lines, run as they stand, in the unpacked folder.
+line_of() { tr -d '\r' <"$folder/README-windows.txt" | grep -m1 -x "    $1" | sed 's/^    //' || true; }
+single=$(line_of 'type names.txt | cdmg2csv.exe')
+batch=$(line_of 'cdmg2csv-batch.exe example -360.txt -090.txt -UP.txt')
+[ -n "$single" ] && [ -n "$batch" ] || fail "README-windows.txt lacks its example command lines"
+(cd "$folder" && "$wine_run" cmd /c "$single" >/dev/null) || fail "'$single' failed"
+tr -d '\r' <"$folder/willow-creek.csv" | cmp - "$source/tests/data/willow-creek.csv" ||
+  fail "'$single' converted the example differently"
+listing=$(cd "$folder" && "$wine_run" cmd /c "$batch") || fail "'$batch' failed"
+[ "$(tr -d '\r' <<<"$listing")" = "ok  example/89146  13192 rows" ] || fail "'$batch' printed $listing"
+tr -d '\r' <"$folder/example/89146.csv" | cmp - "$source/tests/data/willow-creek.csv" ||
+  fail "'$batch' converted the example differently"
+echo "windows_zip_test: the ZIP converts its example as its README says, one record and as a batch"
