@@ -56,8 +56,6 @@ inline constexpr int exit_interrupted = 1;
 // Arguments the program does not take: nothing was run.
 inline constexpr int exit_misuse = 2;
 
-// Set by the build from the project's version.
-inline constexpr const char* version = CDMG2CSV_VERSION;
 
 // Names used when the answer to a component prompt is blank.
 inline constexpr const char* conventional_names[3] = {"ZRB-000.txt", "ZRB-270.txt", "ZRB-UP.txt"};

@@ -16,6 +16,7 @@
 #include "constants.h"
 #include "io/process.h"
 #include "io/system.h"
+#include "version.h"
 
 namespace cdmg2csv::batch {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "constants.h"
 #include "io/system.h"
+#include "version.h"
 
 namespace cdmg2csv {
 namespace {
