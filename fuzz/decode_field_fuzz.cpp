@@ -3,9 +3,10 @@
 // the text with the blanks removed, builds a decimal string and lets strtod
 // round it, then rounds that double to float.
 //
-// Both decoders are checked: the general one field by field at 10 and 19
-// columns, and the one that takes a record's fields in the common forms all
-// at once (where the processor has AVX2), on the text as a data record.
+// Every decoder is checked: the general one field by field at 10 and 19
+// columns, and each record kernel, which takes a record's fields in the
+// common forms all at once: the portable one, and this processor's own
+// where it is another, on the text as a data record.
 //
 // Input: byte 0 chooses whether the text ends at the end of the file (bit 0)
 // and the implied decimals (bits 1-3); the rest is the record text.
@@ -18,7 +19,7 @@
 #include <string>
 
 #include "input/decode_real_field.h"
-#include "input/record_fields.h"
+#include "kernels/kernels.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ reference_result reference(const std::string& text, bool at_end, std::size_t wid
   return {field_error::none, consumed, negative ? -f : f};
 }
 
-// Every field the record decoder takes has the reference's value.
+// Every field the record kernel takes has the reference's value.
 void check_record_fields(const std::string& text) {
   using cdmg2csv::field_width;
   using cdmg2csv::fields_per_record;
@@ -127,7 +128,7 @@ void check_record_fields(const std::string& text) {
   float values[fields_per_record];
   cdmg2csv::record_fields fields;
   fields.values = values;
-  cdmg2csv::decode_record_fields(record, whole, fields);
+  cdmg2csv::kernels().decode_record_fields(record, whole, fields);
   for (int j = 0; j < whole; ++j) {
     // A field after a taken one starts where that one ended.
     const std::uint32_t start = cdmg2csv::field_start(fields, j);
@@ -144,10 +145,11 @@ void check_record_fields(const std::string& text) {
         std::bit_cast<std::uint32_t>(fields.values[j]) !=
             std::bit_cast<std::uint32_t>(want.value)) {
       std::fprintf(stderr,
-                   "record field %d \"%s\": consumed %u value %a; reference error %d consumed %zu "
-                   "value %a\n",
-                   j, field.c_str(), fields.consumed[j], static_cast<double>(fields.values[j]),
-                   static_cast<int>(want.error), want.consumed, static_cast<double>(want.value));
+                   "%s record field %d \"%s\": consumed %u value %a; reference error %d consumed "
+                   "%zu value %a\n",
+                   cdmg2csv::kernels().name, j, field.c_str(), fields.consumed[j],
+                   static_cast<double>(fields.values[j]), static_cast<int>(want.error),
+                   want.consumed, static_cast<double>(want.value));
       std::abort();
     }
   }
@@ -179,6 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
   }
-  check_record_fields(text);
+  for (const bool portable : {true, false}) {
+    cdmg2csv::use_portable_kernels(portable);
+    check_record_fields(text);
+  }
   return 0;
 }

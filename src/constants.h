@@ -17,9 +17,11 @@ namespace cdmg2csv {
 inline constexpr float dt = 0.005f;
 
 inline constexpr int store_size = 33000;
+inline constexpr int components = 3;  // x, y and z, each a file of its own
 
 inline constexpr int header_lines_before_shown = 5;
 inline constexpr int header_lines_after_shown = 33;
+inline constexpr int header_length = header_lines_before_shown + 1 + header_lines_after_shown;
 
 inline constexpr int fields_per_record = 8;
 inline constexpr int field_width = 10;
@@ -56,8 +58,8 @@ inline constexpr int exit_interrupted = 1;
 // Arguments the program does not take: nothing was run.
 inline constexpr int exit_misuse = 2;
 
-
 // Names used when the answer to a component prompt is blank.
-inline constexpr const char* conventional_names[3] = {"ZRB-000.txt", "ZRB-270.txt", "ZRB-UP.txt"};
+inline constexpr const char* conventional_names[components] = {"ZRB-000.txt", "ZRB-270.txt",
+                                                               "ZRB-UP.txt"};
 
 }  // namespace cdmg2csv

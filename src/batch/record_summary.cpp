@@ -10,7 +10,6 @@
 namespace cdmg2csv::batch {
 namespace {
 
-constexpr int header_lines = header_lines_before_shown + 1 + header_lines_after_shown;
 // Of a header line, what is looked at for a stated rate.
 constexpr std::size_t header_line_reach = 1024;
 constexpr double assumed_rate = 1.0 / 0.005;
@@ -125,7 +124,7 @@ record_summary summarize_record(const std::string (&components)[3], const compon
   record_summary s;
   std::vector<std::string> headers;
   for (int c = 0; c < 3; ++c) {
-    std::vector<std::string> lines = first_lines(components[c], header_lines, header_line_reach);
+    std::vector<std::string> lines = first_lines(components[c], header_length, header_line_reach);
     if (c == 0 && lines.size() > header_lines_before_shown)
       s.station =
           trimmed(std::string_view(lines[header_lines_before_shown]).substr(0, text_field_width));

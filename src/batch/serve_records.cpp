@@ -8,9 +8,10 @@
 #include "batch/worker_protocol.h"
 #include "constants.h"
 #include "input/record_reader.h"
-#include "io/open_file.h"
+#include "io/prepare_run_memory.h"
 #include "io/process.h"
 #include "io/system.h"
+#include "io/unit11.h"
 #include "run/run_sequence.h"
 #include "run/signals.h"
 
@@ -43,7 +44,7 @@ int serve_records() {
   if (results < 0) return exit_broken_request;
   record_reader requests;
   reader_open(requests, sys::stdin_fd, unit_stdin, request_buffer);
-  prepare_run_memory(store);
+  prepare_run_memory(&store, sizeof store);
   record_request request;
   bool broken = false;
   while (read_head(requests, request, broken)) {

@@ -67,7 +67,8 @@ long read(int fd, char* p, std::size_t n);
 long write(int fd, const char* p, std::size_t n);
 
 /// Writes all n bytes, retrying partial writes: 0 or -errno. Adds what was
-/// written to `written`. Async-signal-safe.
+/// written to `written`. Async-signal-safe. (One for both systems, on
+/// `write`.)
 int write_all(int fd, const char* p, std::size_t n, long long& written);
 
 /// Cuts a file to `length` bytes: 0 or -errno. Async-signal-safe.
@@ -98,15 +99,17 @@ std::size_t atomic_write_size();
 /// buffers, which a full record fills. Harmless where the system cannot.
 void prepare_memory(void* p, std::size_t n);
 
-/// Holds the signals the program handles, so that a handler never sees a
-/// write done but not yet counted; release_signals delivers what came.
-void hold_signals();
-void release_signals();
+/// Around one table write and its counting: a signal handler that ends the
+/// run never sees a write done but not yet counted. On POSIX the signals
+/// the program handles are held meanwhile, and delivered at the end; on
+/// Windows, where a handler runs on a thread of its own, the write is a
+/// critical section.
+void begin_table_write();
+void end_table_write();
 
-/// Called first in every signal handler. Where a handler runs on a thread
-/// of its own (Windows), it waits there until no table write is in progress;
-/// where it interrupts the program (POSIX), signals are held anyway.
-void handler_begins();
+/// Called first in every signal handler: waits until no table write is in
+/// progress (on POSIX none can be, its signals held).
+void wait_for_table_write();
 
 using signal_handler = void (*)(int);
 

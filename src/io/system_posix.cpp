@@ -101,17 +101,6 @@ long write(int fd, const char* p, std::size_t n) {
   }
 }
 
-int write_all(int fd, const char* p, std::size_t n, long long& written) {
-  std::size_t done = 0;
-  while (done < n) {
-    const long r = write(fd, p + done, n - done);
-    if (r < 0) return static_cast<int>(r);
-    done += static_cast<std::size_t>(r);
-    written += r;
-  }
-  return 0;
-}
-
 int cut(int fd, long long length) {
   return ::ftruncate(fd, static_cast<off_t>(length)) == 0 ? 0 : -errno;
 }
@@ -159,17 +148,17 @@ void prepare_memory(void* p, std::size_t n) {
 #endif
 }
 
-void hold_signals() {
+void begin_table_write() {
   sigset_t all;
   sigfillset(&all);
   ::sigprocmask(SIG_BLOCK, &all, &mask_before_hold);
 }
 
-void release_signals() {
+void end_table_write() {
   ::sigprocmask(SIG_SETMASK, &mask_before_hold, nullptr);
 }
 
-void handler_begins() {}
+void wait_for_table_write() {}
 
 bool signal_ignored(int sig) {
   struct sigaction current {};

@@ -113,17 +113,6 @@ long write(int fd, const char* p, std::size_t n) {
   return r;
 }
 
-int write_all(int fd, const char* p, std::size_t n, long long& written) {
-  std::size_t done = 0;
-  while (done < n) {
-    const long r = write(fd, p + done, n - done);
-    if (r < 0) return static_cast<int>(r);
-    done += static_cast<std::size_t>(r);
-    written += r;
-  }
-  return 0;
-}
-
 int cut(int fd, long long length) {
   const errno_t e = _chsize_s(fd, length);
   return e == 0 ? 0 : -e;
@@ -145,15 +134,15 @@ std::size_t atomic_write_size() {
 
 void prepare_memory(void*, std::size_t) {}
 
-void hold_signals() {
+void begin_table_write() {
   EnterCriticalSection(&table_writes);
 }
 
-void release_signals() {
+void end_table_write() {
   LeaveCriticalSection(&table_writes);
 }
 
-void handler_begins() {
+void wait_for_table_write() {
   EnterCriticalSection(&table_writes);
 }
 

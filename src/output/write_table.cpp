@@ -4,9 +4,11 @@
 #include <atomic>
 #include <cerrno>
 
+#include "io/component_identities.h"
 #include "io/io_fatal.h"
-#include "io/open_file.h"
 #include "io/system.h"
+#include "io/unit11.h"
+#include "output/flush_table.h"
 #include "output/render_row.h"
 
 namespace cdmg2csv {
@@ -34,7 +36,7 @@ void open_table(std::string_view name) {
   const bool exists = sys::look_up(name, info) == 0;
   // Before anything touches the file: one mistyped answer must not
   // overwrite an input.
-  if (exists && is_input(info))
+  if (exists && is_component(info))
     io_fatal(context::open, io_error::program(own_error::same_file_as_component));
   bool writable = true;
   const int fd = open_existing_or_new(name, exists && info.kind == sys::file_kind::fifo, writable);
@@ -42,7 +44,7 @@ void open_table(std::string_view name) {
   if (sys::look_up(fd, info) != 0) info = {};
   // The file opened need not be the one looked up: a link swapped in
   // between must not lead the rows into a component.
-  if (is_input(info)) {
+  if (is_component(info)) {
     (void)sys::close(fd);
     io_fatal(context::open, io_error::program(own_error::same_file_as_component));
   }
@@ -51,7 +53,7 @@ void open_table(std::string_view name) {
     (void)sys::close(fd);
     io_fatal(context::open, io_error::system(EISDIR));
   }
-  unit11 = open_file{};
+  unit11 = unit11_file{};
   unit11.table = true;
   unit11.writable = writable;
   unit11.regular = info.kind == sys::file_kind::regular;

@@ -2,8 +2,8 @@
 #include <string_view>
 #include <vector>
 
-#include "io/open_file.h"
 #include "io/system.h"
+#include "io/unit11.h"
 #include "run/command_line.h"
 #include "run/run_sequence.h"
 #include "run/signals.h"

@@ -5,10 +5,10 @@
 
 #include "input/read_component.h"
 #include "input/read_text_field.h"
-#include "input/record_fields.h"
+#include "io/component_identities.h"
 #include "io/console_line.h"
 #include "io/io_state.h"
-#include "io/open_file.h"
+#include "io/prepare_run_memory.h"
 #include "io/system.h"
 #include "output/write_table.h"
 
@@ -34,15 +34,7 @@ text_field read_component_name(record_reader& answers, const char* prompt, int c
 void start_run(component_store& store) {
   std::memset(&store, 0, sizeof store);
   current_io = io_state{};
-  forget_inputs();
-}
-
-void prepare_run_memory(component_store& store) {
-  // A full record fills the store, and every run uses the file buffer and
-  // the decoder's tables.
-  sys::prepare_memory(&store, sizeof store);
-  sys::prepare_memory(unit11_buffer, sizeof unit11_buffer);
-  prepare_record_fields();
+  forget_components();
 }
 
 int run_sequence(record_reader& answers, component_store& store) {
@@ -68,7 +60,7 @@ int run_sequence() {
   static component_store store;
   static char stdin_buffer[record_reader::storage_size];
   static record_reader standard_input;
-  prepare_run_memory(store);
+  prepare_run_memory(&store, sizeof store);
   reader_open(standard_input, sys::stdin_fd, unit_stdin, stdin_buffer);
   run_sequence(standard_input, store);
   return exit_normal;

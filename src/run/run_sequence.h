@@ -15,10 +15,6 @@ struct component_store {
 /// there; one that converts record after record calls this before each.
 void start_run(component_store& store);
 
-/// Gives the store and the buffers a run fills their memory at once, rather
-/// than a page at a time as the run first touches them. Once a process.
-void prepare_run_memory(component_store& store);
-
 /// One conversion, step by step: banner and prompts, the three component
 /// names read from `answers`, the components read into `store`, the output
 /// name and the table. Returns nt, the table's row count where it is at

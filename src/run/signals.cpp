@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "constants.h"
-#include "io/open_file.h"
 #include "io/system.h"
+#include "io/unit11.h"
 
 namespace cdmg2csv {
 namespace {
@@ -26,7 +26,7 @@ constexpr signal_message messages[] = {
 // sigaction, raise and _exit. The handler ends the run itself, wherever the
 // program waits: in an open, a read, or a write into a full pipe.
 extern "C" void on_signal(int sig) {
-  sys::handler_begins();
+  sys::wait_for_table_write();
   for (const signal_message& m : messages) {
     if (m.signal != sig) continue;
     long long ignored = 0;

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "io/open_file.h"
 #include "io/system.h"
+#include "io/unit11.h"
 
 namespace cdmg2csv {
 namespace {
@@ -31,7 +31,7 @@ TEST(SignalHandlers, RowsWaitingInTheBufferReachTheTable) {
     EXPECT_EXIT(
         {
           install_signal_handlers();
-          unit11 = open_file{};
+          unit11 = unit11_file{};
           unit11.fd = sys::open(path, sys::open_mode::create);
           unit11.table = unit11.writable = unit11.regular = true;
           rows.copy(unit11_buffer, rows.size());

@@ -1,36 +1,62 @@
-#include "input/record_fields.h"
-
-#include <bit>
-#include <cstdint>
-#include <initializer_list>
-
-#include "input/decode_real_field.h"
-#include "io/system.h"
-#include "processor.h"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
-namespace cdmg2csv {
-
-#if defined(__x86_64__)
-
-static_assert(field_width == 10 && fields_per_record == 8,
-              "the lane layout below is made for this record layout");
-
-namespace {
-
-// How a field is decoded depends only on the class of each of its
+// The record kernel for processors with AVX2. This file alone is compiled
+// for AVX2: nothing in it runs unless the processor has it (kernels.cpp
+// makes sure), and it defines nothing outside its namespace that other files
+// could share by mistake.
+//
+// How a field is decoded depends only on the class of each of its ten
 // characters (blank, digit, point, sign, exponent letter, comma, other):
 // that decides whether it is a number, where its digits and signs stand,
 // how many decimals it has and where it ends. The general decoder works
 // this out character by character. Here it is worked out once for each
-// sequence of classes met, by the general decoder's own rules
-// (lay_out_field), and kept as a recipe: a byte shuffle that gathers the
-// field's digits and signs into fixed places, where a few multiplications
-// read their values. A record's eight fields are then classified, looked
-// up and decoded all at once, two to a register, one in each 16-byte lane.
+// sequence of classes met, by the same rules (lay_out_field), and kept as a
+// recipe: a byte shuffle that gathers the field's digits and signs into
+// fixed places, where a few multiplications read their values. A record's
+// eight fields are then classified, looked up and decoded all at once, two
+// to a register, one in each 16-byte lane.
+//
+// One field followed through, "-1.234E+02":
+//
+//   characters     -     1     .     2     3     4     E     +     0     2
+//   classes        sign  digit point digit digit digit letter sign digit digit
+//   class bits     08    02    04    02    02    02    10    08    02    02
+//
+//   key            six bits a character, packed into two 32-bit numbers
+//                  (pair_keys): characters 0-3 and 8 into the first, 4-7
+//                  and 9 into the second. Both index the recipe table, by
+//                  two hashes, and must match the recipe's key exactly.
+//
+//   recipe         made once, from lay_out_field: the sign is column 0, the
+//                  mantissa's digits columns 1, 3, 4, 5 after a point at 2,
+//                  so three decimals; the exponent's sign column 7, its
+//                  digits 8 and 9; ten columns taken. Its shuffle, byte by
+//                  byte (80 puts a zero):
+//                    80 80 80 80 80 80 01 03 04 05 | 03 | 07 | 08 09 | 00 | 0A
+//                    mantissa digits, right-aligned  dec. e.sign e.digits sign taken
+//
+//   gather         the characters less '0', shuffled: 0 0 0 0 0 0 1 2 3 4,
+//                  then 251 ('+' - '0' + 256), 0 2, 253 ('-' - '0' + 256).
+//                  Pairs (10a + b), then fours (100a + b) give per field:
+//                  d0-d3 = 0, d4-d7 = 12, d8 d9 + 256 * exponent sign =
+//                  34 + 256 * 251, exponent + 256 * mantissa sign =
+//                  2 + 256 * 253.
+//
+//   scale, sign    digits 12 * 100 + 34 = 1234; the exponent +2 less the
+//                  recipe's 3 decimals is a power of -1: 1234 / 10 = 123.4,
+//                  one exact double division, rounded to float; the
+//                  mantissa's sign is '-': -123.4.
+#include <immintrin.h>
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "field_layout.h"
+#include "kernels/kernel_entries.h"
+
+static_assert(cdmg2csv::field_width == 10 && cdmg2csv::fields_per_record == 8,
+              "the lane layout below is made for this record layout");
+
+namespace cdmg2csv::kernel_entries {
+namespace {
 
 // The recipe's shuffle puts, in a lane:
 //   bytes 0-9   the mantissa's digits, right-aligned
@@ -65,9 +91,11 @@ constexpr std::uint32_t refused = 0x40;
 constexpr int consumed_shift = 8;
 static_assert(field_width + implied_decimals <= decimals_mask, "decimals fit below the flag");
 
-// Each key has two places, by two hashes; the fields of a file meet a few
-// dozen sequences as a rule, so that both are rarely taken. A key with
-// neither free pushes out the one in its first place.
+// Each key has two places, by two multiplicative hashes; the fields of a
+// file meet a few dozen sequences as a rule, so that both are rarely taken.
+// A key with neither free pushes out the one in its first place. The
+// multipliers are xxHash's four 32-bit primes: odd, with their bits well
+// spread, so that keys that differ in a few bits land far apart.
 constexpr int slot_bits = 10;
 constexpr int slots = 1 << slot_bits;
 alignas(64) recipe recipes[slots];
@@ -77,13 +105,38 @@ constexpr std::uint32_t multipliers[2][2] = {{0x9E3779B1u, 0x85EBCA77u},
 constexpr std::uint32_t key_in_use = 0x80000000u;
 constexpr int max_power = 22;       // the largest power of ten a double holds exactly
 constexpr int max_small_power = 7;  // and a float, with the powers below it
-// Where a comma's class bit stands in the two halves of a key: six bits a
-// character, characters 0-3 and 8 in the first, 4-7 and 9 in the second.
-constexpr int comma_in_key[2] = {1 << 5 | 1 << 11 | 1 << 17 | 1 << 23 | 1 << 29,
-                                 1 << 5 | 1 << 11 | 1 << 17 | 1 << 23 | 1 << 27};
+
+// A character's class, one bit each.
+constexpr std::int8_t blank_bit = 0x01, digit_bit = 0x02, point_bit = 0x04, sign_bit = 0x08,
+                      letter_bit = 0x10, comma_bit = 0x20;
+constexpr int class_bits = 6;
+constexpr int comma_class_bit = 5;
+static_assert(comma_bit == 1 << comma_class_bit);
+
+// Where bit `b` of character `c`'s class lands in the key, as pair_keys
+// packs them: characters 0-3 and 4-7 take 24 bits each of the two halves,
+// characters 8 and 9 a 12-bit word whose low byte tops the first half and
+// whose high byte the second.
+struct key_bit {
+  int half;
+  int bit;
+};
+constexpr key_bit place_in_key(int c, int b) {
+  if (c < 8) return {c / 4, class_bits * (c % 4) + b};
+  const int in_word = class_bits * (c - 8) + b;
+  return in_word < 8 ? key_bit{0, 24 + in_word} : key_bit{1, 24 + in_word - 8};
+}
+// A comma's class bit in each half of a key, over all ten characters.
+constexpr std::uint32_t comma_in_key(int half) {
+  std::uint32_t m = 0;
+  for (int c = 0; c < field_width; ++c)
+    if (place_in_key(c, comma_class_bit).half == half)
+      m |= 1u << place_in_key(c, comma_class_bit).bit;
+  return m;
+}
 
 // Constants a register wide, built from one lane's 16 bytes (or 16-bit
-// words), or from one byte.
+// words).
 struct vector_constant {
   alignas(32) std::int8_t b[32] = {};
 };
@@ -109,10 +162,8 @@ constexpr vector_constant words(std::initializer_list<int> lane) {
   return v;
 }
 
-// A character's class, one bit each, from its two halves: the class bits
-// its high half allows and those its low half allows, ANDed.
-constexpr std::int8_t blank_bit = 0x01, digit_bit = 0x02, point_bit = 0x04, sign_bit = 0x08,
-                      letter_bit = 0x10, comma_bit = 0x20;
+// A character's class bits from its two halves: the bits its high half
+// allows and those its low half allows, ANDed.
 constexpr vector_constant high_half_classes =
     lanes({0, 0, blank_bit | point_bit | sign_bit | comma_bit, digit_bit, letter_bit, 0, letter_bit,
            0, 0, 0, 0, 0, 0, 0, 0, 0});
@@ -123,7 +174,7 @@ constexpr vector_constant low_half_classes =
 // Ten class bytes of six bits become a key of 60: pairs of 12 bits, then
 // two words of 24 (the first four and the next four characters) and one of
 // 12 (the last two); then packed into two 32-bit numbers: the 24 bits and
-// 12-bit word's low byte, the 24 bits and its high half.
+// the 12-bit word's low byte, the 24 bits and its high half.
 constexpr vector_constant key_pairs = lanes({1, 64, 1, 64, 1, 64, 1, 64, 1, 64});
 constexpr vector_constant key_fours = words({1, 4096, 1, 4096, 1, 0, 0, 0});
 constexpr vector_constant key_packing =
@@ -138,14 +189,14 @@ constexpr vector_constant digit_fours = words({100, 1, 100, 1, 1, 256, 1, 256});
 constexpr vector_constant info_packing = lanes(
     {10, 15, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128});
 
-[[gnu::target("avx2")]] inline __m256i vector(const vector_constant& c) {
+inline __m256i vector(const vector_constant& c) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(c.b));
 }
 
 // Every 32-bit number of a register the same, and every byte. These are
-// written before main where the compiler cannot see the values, so that
-// instructions take them from memory as operands instead of building each
-// one anew in registers on every call.
+// written when the kernels are chosen, where the compiler cannot see the
+// values, so that instructions take them from memory as operands instead
+// of building each one anew in registers on every call.
 enum class splat : int {
   low_half,
   zero_character,
@@ -170,16 +221,18 @@ enum class splat : int {
 struct splat_table {
   alignas(32) std::uint32_t word[static_cast<int>(splat::count)][8];
 };
-splat_table make_splats() {
-  splat_table t{};
-  const auto fill = [&t](splat s, std::uint32_t v) {
-    for (std::uint32_t& w : t.word[static_cast<int>(s)]) w = v;
-  };
+splat_table splats;
+
+void fill(splat s, std::uint32_t v) {
+  for (std::uint32_t& w : splats.word[static_cast<int>(s)]) w = v;
+}
+
+void make_splats() {
   fill(splat::low_half, 0x0F0F0F0Fu);
   fill(splat::zero_character, 0x30303030u);
   fill(splat::in_use, key_in_use);
-  fill(splat::comma_in_key_0, comma_in_key[0]);
-  fill(splat::comma_in_key_1, comma_in_key[1]);
+  fill(splat::comma_in_key_0, comma_in_key(0));
+  fill(splat::comma_in_key_1, comma_in_key(1));
   fill(splat::multiplier_00, multipliers[0][0]);
   fill(splat::multiplier_01, multipliers[0][1]);
   fill(splat::multiplier_10, multipliers[1][0]);
@@ -193,27 +246,26 @@ splat_table make_splats() {
   fill(splat::refused_flag, refused);
   fill(splat::float_sign, 0x80000000u);
   for (int i = 0; i < 8; i += 2) {
-    const std::uint64_t hundred = std::bit_cast<std::uint64_t>(100.0);
-    t.word[static_cast<int>(splat::hundred)][i] = static_cast<std::uint32_t>(hundred);
-    t.word[static_cast<int>(splat::hundred)][i + 1] = static_cast<std::uint32_t>(hundred >> 32);
+    const std::uint64_t hundred = __builtin_bit_cast(std::uint64_t, 100.0);
+    splats.word[static_cast<int>(splat::hundred)][i] = static_cast<std::uint32_t>(hundred);
+    splats.word[static_cast<int>(splat::hundred)][i + 1] =
+        static_cast<std::uint32_t>(hundred >> 32);
   }
-  return t;
 }
-splat_table splats = make_splats();
 
-[[gnu::target("avx2")]] inline __m256i set(splat s) {
+inline __m256i set(splat s) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(splats.word[static_cast<int>(s)]));
 }
 
 // Fields r and r + 4, one in each lane.
-[[gnu::target("avx2")]] inline __m256i load_pair(const char* p, const std::uint32_t* start, int r) {
+inline __m256i load_pair(const char* p, const std::uint32_t* start, int r) {
   return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + start[r + 4]),
                              reinterpret_cast<const __m128i*>(p + start[r]));
 }
 
 // The exact key of each field's ten classes, as two 32-bit numbers at the
 // start of its lane.
-[[gnu::target("avx2")]] inline __m256i pair_keys(__m256i v) {
+inline __m256i pair_keys(__m256i v) {
   const __m256i low_half = set(splat::low_half);
   const __m256i classes =
       _mm256_shuffle_epi8(vector(high_half_classes), _mm256_srli_epi16(v, 4) & low_half) &
@@ -224,15 +276,14 @@ splat_table splats = make_splats();
 }
 
 // The shuffles of two fields' recipes, one in each lane.
-[[gnu::target("avx2")]] inline __m256i pair_shuffles(const char* low_recipe,
-                                                     const char* high_recipe) {
+inline __m256i pair_shuffles(const char* low_recipe, const char* high_recipe) {
   return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high_recipe),
                              reinterpret_cast<const __m128i*>(low_recipe));
 }
 
 // Per field: d0-d3, d4-d7, d8 d9 + 256 * exponent sign, exponent + 256 *
 // mantissa sign, as the fields' recipes lay them out.
-[[gnu::target("avx2")]] inline __m256i pair_digits(__m256i v, __m256i shuffle) {
+inline __m256i pair_digits(__m256i v, __m256i shuffle) {
   const __m256i values =
       _mm256_shuffle_epi8(_mm256_sub_epi8(v, set(splat::zero_character)), shuffle);
   return _mm256_madd_epi16(_mm256_maddubs_epi16(values, vector(digit_pairs)), vector(digit_fours));
@@ -240,7 +291,7 @@ splat_table splats = make_splats();
 
 // The info of eight fields from their recipes' shuffles, two to a register
 // (r and r + 4), one field's to each 32-bit number.
-[[gnu::target("avx2")]] inline __m256i info_of(const __m256i (&shuffles)[4]) {
+inline __m256i info_of(const __m256i (&shuffles)[4]) {
   __m256i info[4];
   for (int r = 0; r < 4; ++r) info[r] = _mm256_shuffle_epi8(shuffles[r], vector(info_packing));
   return _mm256_unpacklo_epi64(_mm256_unpacklo_epi32(info[0], info[1]),
@@ -252,7 +303,7 @@ splat_table splats = make_splats();
 struct by_field {
   __m256i n[4];
 };
-[[gnu::target("avx2")]] inline by_field transpose(const __m256i (&pair)[4]) {
+inline by_field transpose(const __m256i (&pair)[4]) {
   const __m256i a = _mm256_unpacklo_epi32(pair[0], pair[1]);
   const __m256i b = _mm256_unpacklo_epi32(pair[2], pair[3]);
   const __m256i c = _mm256_unpackhi_epi32(pair[0], pair[1]);
@@ -261,21 +312,21 @@ struct by_field {
            _mm256_unpackhi_epi64(c, d)}};
 }
 
-[[gnu::target("avx2")]] inline __m256i slot_of(__m256i key0, __m256i key1, splat m0, splat m1) {
+inline __m256i slot_of(__m256i key0, __m256i key1, splat m0, splat m1) {
   return _mm256_srli_epi32(
       _mm256_add_epi32(_mm256_mullo_epi32(key0, set(m0)), _mm256_mullo_epi32(key1, set(m1))),
       32 - slot_bits);
 }
 
 // One 32-bit member of the recipes at `slot`, for each field.
-[[gnu::target("avx2")]] inline __m256i gather(__m256i slot, const std::uint32_t& member) {
+inline __m256i gather(__m256i slot, const std::uint32_t& member) {
   static_assert(sizeof(recipe) == 32);
   return _mm256_i32gather_epi32(reinterpret_cast<const int*>(&member), _mm256_slli_epi32(slot, 3),
                                 4);
 }
 
 // Fields 0 to 3 for h = 0, 4 to 7 for h = 1.
-[[gnu::target("avx2")]] inline __m128i half_of(__m256i x, int h) {
+inline __m128i half_of(__m256i x, int h) {
   return h == 0 ? _mm256_castsi256_si128(x) : _mm256_extracti128_si256(x, 1);
 }
 
@@ -313,19 +364,26 @@ recipe make_recipe(const char* p, std::uint32_t key0, std::uint32_t key1) {
 }
 
 // Where the fields start as long as each takes all its columns.
-constexpr std::uint32_t column_starts[fields_per_record] = {0, 10, 20, 30, 40, 50, 60, 70};
+constexpr auto column_starts = [] {
+  struct starts {
+    std::uint32_t at[fields_per_record];
+  } s{};
+  for (int j = 0; j < fields_per_record; ++j) s.at[j] = static_cast<std::uint32_t>(j * field_width);
+  return s;
+}();
 
 // Where each field at p starts when every field ends after its first comma
 // or after its columns, as the general decoder ends them. All are set, those
 // of fields before the first comma included: a field there that was not
 // taken may be taken in the next decoding, and must then be in step with
 // the rest; and those past the fields looked at, which are decoded too.
-[[gnu::target("avx2")]] void follow_commas(const char* p, std::uint32_t* start) {
+void follow_commas(const char* p, std::uint32_t* start) {
   // The record's commas, a bit a column: columns 0-63, then 64-95.
-  static_assert(record_fields_reach >= 96);
+  constexpr int loads = record_fields_reach / 32;
+  static_assert(loads == 3, "two 64-bit masks of columns, the second with 32");
   const __m256i comma = _mm256_set1_epi8(',');
-  std::uint64_t commas[3];
-  for (int i = 0; i < 3; ++i)
+  std::uint64_t commas[loads];
+  for (int i = 0; i < loads; ++i)
     commas[i] = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i)), comma)));
   const std::uint64_t low = commas[0] | commas[1] << 32;
@@ -336,14 +394,13 @@ constexpr std::uint32_t column_starts[fields_per_record] = {0, 10, 20, 30, 40, 5
     // After its first comma, or after its last column.
     const auto ends =
         static_cast<std::uint32_t>(low >> s | (high << 1) << (63 - s)) | 1u << (field_width - 1);
-    start[k] = s + static_cast<std::uint32_t>(std::countr_zero(ends)) + 1;
+    start[k] = s + static_cast<std::uint32_t>(__builtin_ctz(ends)) + 1;
   }
 }
 
-// The keys and their two slots, field by field, kept when some are missing;
-// and whether the fields are to be decoded again following commas.
+// The keys and their two slots, field by field, for fields met without a
+// recipe.
 struct lookup {
-  bool moved = false;
   alignas(32) std::uint32_t key[2][fields_per_record];
   alignas(32) std::uint32_t slot[2][fields_per_record];
 };
@@ -368,53 +425,83 @@ bool add_recipes(const char* p, const std::uint32_t* start, unsigned missing, co
   return added;
 }
 
-// Decodes the fields whose sequences of classes have recipes, and returns
-// which did (a bit each); the keys of the others are left in `missed`. The
-// fields are at their columns, or at out.start when they follow commas.
-template <bool follow>
-[[gnu::target("avx2")]] unsigned decode_with_recipes(const char* p, record_fields& out,
-                                                     lookup& missed) {
-  const std::uint32_t* const start = follow ? out.start : column_starts;
-  __m256i pairs[4], keys[4];
+// The eight fields' characters, a pair to a register, and their keys.
+struct classified {
+  __m256i pairs[4];
+  __m256i key0, key1;
+};
+
+[[gnu::always_inline]] inline classified classify(const char* p, const std::uint32_t* start) {
+  classified c;
+  __m256i keys[4];
 #pragma GCC unroll 4
-  for (int r = 0; r < 4; ++r) keys[r] = pair_keys(pairs[r] = load_pair(p, start, r));
+  for (int r = 0; r < 4; ++r) keys[r] = pair_keys(c.pairs[r] = load_pair(p, start, r));
   const __m256i a = _mm256_unpacklo_epi32(keys[0], keys[1]);
   const __m256i b = _mm256_unpacklo_epi32(keys[2], keys[3]);
-  const __m256i key0 = _mm256_unpacklo_epi64(a, b);
-  const __m256i key1 = _mm256_unpackhi_epi64(a, b) | set(splat::in_use);
+  c.key0 = _mm256_unpacklo_epi64(a, b);
+  c.key1 = _mm256_unpackhi_epi64(a, b) | set(splat::in_use);
+  return c;
+}
 
-  if (!follow) {
-    // A comma may end its field early; then the fields after it are not at
-    // their columns, and the record is decoded again from where they are.
-    const unsigned commas =
-        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(
-            (key0 & set(splat::comma_in_key_0)) | (key1 & set(splat::comma_in_key_1)),
-            _mm256_setzero_si256()))));
-    if ((commas & ~(1u << (fields_per_record - 1))) != 0) [[unlikely]] {
-      missed.moved = true;
-      return 0;
-    }
+// Whether a comma stands in a field before the last: then the fields after
+// it are not at their columns.
+inline bool comma_moves_fields(const classified& c) {
+  const unsigned commas =
+      static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(
+          (c.key0 & set(splat::comma_in_key_0)) | (c.key1 & set(splat::comma_in_key_1)),
+          _mm256_setzero_si256()))));
+  return (commas & ~(1u << (fields_per_record - 1))) != 0;
+}
+
+// Step 1: each field's recipe, found in its first slot as a rule, else in
+// its second. A field whose key is in neither is marked missing (its bit
+// clear in `found`) and decoded by some other recipe, to be thrown away.
+struct recipes_found {
+  __m256i slot;
+  unsigned found;
+};
+
+[[gnu::always_inline]] inline __m256i in_slot(const classified& c, __m256i slot) {
+  return _mm256_cmpeq_epi32(gather(slot, recipes[0].key[0]), c.key0) &
+         _mm256_cmpeq_epi32(gather(slot, recipes[0].key[1]), c.key1);
+}
+
+[[gnu::always_inline]] inline recipes_found look_up_recipes(const classified& c) {
+  const __m256i slot0 = slot_of(c.key0, c.key1, splat::multiplier_00, splat::multiplier_01);
+  const __m256i in0 = in_slot(c, slot0);
+  recipes_found r{slot0, static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(in0)))};
+  if (r.found != 0xFF) [[unlikely]] {
+    const __m256i slot1 = slot_of(c.key0, c.key1, splat::multiplier_10, splat::multiplier_11);
+    const __m256i in1 = in_slot(c, slot1);
+    r.found = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(in0 | in1)));
+    r.slot = _mm256_blendv_epi8(slot1, slot0, in0);
   }
+  return r;
+}
 
-  // Each key in its first slot, as a rule; else in its second, or missing.
-  const __m256i slot0 = slot_of(key0, key1, splat::multiplier_00, splat::multiplier_01);
-  const __m256i in0 = _mm256_cmpeq_epi32(gather(slot0, recipes[0].key[0]), key0) &
-                      _mm256_cmpeq_epi32(gather(slot0, recipes[0].key[1]), key1);
-  unsigned found = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(in0)));
-  __m256i slot = slot0;
-  if (found != 0xFF) [[unlikely]] {
-    const __m256i slot1 = slot_of(key0, key1, splat::multiplier_10, splat::multiplier_11);
-    const __m256i in1 = _mm256_cmpeq_epi32(gather(slot1, recipes[0].key[0]), key0) &
-                        _mm256_cmpeq_epi32(gather(slot1, recipes[0].key[1]), key1);
-    found = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(in0 | in1)));
-    // A missing key's field is decoded by some other recipe, and not taken.
-    slot = _mm256_blendv_epi8(slot1, slot0, in0);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(missed.key[0]), key0);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(missed.key[1]), key1);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(missed.slot[0]), slot0);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(missed.slot[1]), slot1);
-  }
+// The keys and both slots of the fields at p, for those met without a
+// recipe.
+lookup look_up_again(const char* p, const std::uint32_t* start) {
+  const classified c = classify(p, start);
+  lookup l;
+  _mm256_store_si256(reinterpret_cast<__m256i*>(l.key[0]), c.key0);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(l.key[1]), c.key1);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(l.slot[0]),
+                     slot_of(c.key0, c.key1, splat::multiplier_00, splat::multiplier_01));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(l.slot[1]),
+                     slot_of(c.key0, c.key1, splat::multiplier_10, splat::multiplier_11));
+  return l;
+}
 
+// Step 2: the fields' digits and signs gathered by their recipes' shuffles,
+// as four numbers a field, and each recipe's info (decimals, refused,
+// columns taken).
+struct gathered {
+  by_field numbers;
+  __m256i info;
+};
+
+[[gnu::always_inline]] inline gathered gather_digits(const classified& c, __m256i slot) {
   alignas(32) std::int32_t offset[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(offset), _mm256_slli_epi32(slot, 5));
   const char* const base = reinterpret_cast<const char*>(recipes);
@@ -422,10 +509,18 @@ template <bool follow>
 #pragma GCC unroll 4
   for (int r = 0; r < 4; ++r) {
     shuffles[r] = pair_shuffles(base + offset[r], base + offset[r + 4]);
-    digits[r] = pair_digits(pairs[r], shuffles[r]);
+    digits[r] = pair_digits(c.pairs[r], shuffles[r]);
   }
-  const by_field f = transpose(digits);
+  return {transpose(digits), info_of(shuffles)};
+}
 
+// Step 3: each field's value, its digits scaled by its power of ten in one
+// exact operation and given its sign; stored with the columns taken, and
+// the fields taken marked. A field whose power needs more than one exact
+// operation, or whose recipe is refused, is not taken.
+[[gnu::always_inline]] inline void scale_and_sign(const gathered& g, unsigned found,
+                                                  record_fields& out) {
+  const by_field& f = g.numbers;
   const __m256i hi = _mm256_add_epi32(_mm256_mullo_epi32(f.n[0], set(splat::ten_thousand)), f.n[1]);
   const __m256i lo = f.n[2] & set(splat::low_byte);
   const __m256i exponent = f.n[3] & set(splat::low_byte);
@@ -433,14 +528,13 @@ template <bool follow>
       _mm256_cmpeq_epi32(_mm256_srli_epi32(f.n[2], 8), set(splat::minus));
   const __m256i mantissa_negative =
       _mm256_cmpeq_epi32(_mm256_srli_epi32(f.n[3], 8), set(splat::minus));
-  const __m256i info = info_of(shuffles);
   const __m256i power =
       _mm256_sub_epi32(_mm256_sub_epi32(exponent ^ exponent_negative, exponent_negative),
-                       info & set(splat::decimals));
+                       g.info & set(splat::decimals));
   const __m256i size = _mm256_abs_epi32(power);
   const __m256i not_taken =
       _mm256_cmpgt_epi32(size, set(splat::power_limit)) |
-      _mm256_cmpeq_epi32(info & set(splat::refused_flag), set(splat::refused_flag));
+      _mm256_cmpeq_epi32(g.info & set(splat::refused_flag), set(splat::refused_flag));
   const __m256i index = _mm256_min_epu32(size, set(splat::power_limit));
 
   // Powers up to 10^7 are exact in single precision: all eight fields take
@@ -470,10 +564,26 @@ template <bool follow>
   const __m256 magnitudes = _mm256_set_m128(half[1], half[0]);
   const __m256i sign_bits = mantissa_negative & set(splat::float_sign);
   _mm256_storeu_ps(out.values, _mm256_xor_ps(magnitudes, _mm256_castsi256_ps(sign_bits)));
-  const __m256i consumed = _mm256_srli_epi32(info, consumed_shift) & set(splat::low_byte);
+  const __m256i consumed = _mm256_srli_epi32(g.info, consumed_shift) & set(splat::low_byte);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.consumed), consumed);
   out.taken = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(not_taken))) & found;
-  return found;
+}
+
+// A record whose fields a comma moved: none taken yet.
+constexpr unsigned comma_moved = 1u << 31;
+
+// Decodes the fields whose sequences of classes have recipes, and returns
+// which did (a bit each); with fields at their columns, comma_moved instead
+// where a comma moved them. The fields are at their columns, or at
+// out.start when they follow commas.
+template <bool follow>
+[[gnu::always_inline]] inline unsigned decode_with_recipes(const char* p, record_fields& out) {
+  const classified c = classify(p, follow ? out.start : column_starts.at);
+  if (!follow && comma_moves_fields(c)) [[unlikely]]
+    return comma_moved;
+  const recipes_found r = look_up_recipes(c);
+  scale_and_sign(gather_digits(c, r.slot), r.found, out);
+  return r.found;
 }
 
 // Gives recipes to the sequences of classes of the fields in `missing`,
@@ -481,61 +591,45 @@ template <bool follow>
 // without one (two of the record's fields pushed each other out) goes to
 // the general decoder.
 template <bool follow>
-void decode_learning(const char* p, unsigned missing, record_fields& out, lookup& missed) {
-  if (add_recipes(p, follow ? out.start : column_starts, missing, missed))
-    decode_with_recipes<follow>(p, out, missed);
+void decode_learning(const char* p, unsigned missing, record_fields& out) {
+  const std::uint32_t* const start = follow ? out.start : column_starts.at;
+  if (add_recipes(p, start, missing, look_up_again(p, start))) decode_with_recipes<follow>(p, out);
 }
 
 // The rest of decoding a record that the first pass did not take whole: new
 // sequences of classes, or fields that a comma moved. Apart, so that the
 // usual record's way stays short.
-[[gnu::noinline]] void decode_further(const char* p, int count, unsigned found, record_fields& out,
-                                      lookup& missed) {
+[[gnu::noinline]] void decode_further(const char* p, int count, unsigned found,
+                                      record_fields& out) {
   const unsigned wanted = (1u << count) - 1;
-  if (!missed.moved) return decode_learning<false>(p, ~found & wanted, out, missed);
+  if (found != comma_moved) return decode_learning<false>(p, ~found & wanted, out);
   // Each field from where the one before ends.
   follow_commas(p, out.start);
   out.moved = true;
-  lookup again;
-  const unsigned found_again = decode_with_recipes<true>(p, out, again);
-  if ((found_again & wanted) != wanted) decode_learning<true>(p, ~found_again & wanted, out, again);
+  const unsigned found_again = decode_with_recipes<true>(p, out);
+  if ((found_again & wanted) != wanted) decode_learning<true>(p, ~found_again & wanted, out);
 }
 
 }  // namespace
 
-bool record_fields_supported() noexcept {
-  return processor_has_avx2;
+void start_avx2() noexcept {
+  make_splats();
 }
 
-void prepare_record_fields() noexcept {
-  if (processor_has_avx2) sys::prepare_memory(recipes, sizeof recipes);
+void* avx2_memory(std::size_t& size) noexcept {
+  size = sizeof recipes;
+  return recipes;
 }
 
-void decode_record_fields(const char* p, int count, record_fields& out) noexcept {
+void decode_record_fields_avx2(const char* p, int count, record_fields& out) noexcept {
   out.taken = 0;
   out.moved = false;
-  if (!processor_has_avx2 || count <= 0) return;
+  if (count <= 0) return;
   const unsigned wanted = (1u << count) - 1;
-  lookup missed;
-  const unsigned found = decode_with_recipes<false>(p, out, missed);
+  const unsigned found = decode_with_recipes<false>(p, out);
   if ((found & wanted) != wanted) [[unlikely]]
-    decode_further(p, count, found, out, missed);
+    decode_further(p, count, found, out);
   out.taken &= wanted;
 }
 
-#else
-
-bool record_fields_supported() noexcept {
-  return false;
-}
-
-void prepare_record_fields() noexcept {}
-
-void decode_record_fields(const char*, int, record_fields& out) noexcept {
-  out.taken = 0;
-  out.moved = false;
-}
-
-#endif
-
-}  // namespace cdmg2csv
+}  // namespace cdmg2csv::kernel_entries

@@ -1,6 +1,6 @@
 // The closing routine that the signal handlers, the failure routine and the
 // exit run: rows already formatted reach the table, torn ones do not.
-#include "io/open_file.h"
+#include "io/unit11.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +31,12 @@ std::string row(int k) {
 class ClosingTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = ::testing::TempDir() + "open_file_test_" +
+    path_ = ::testing::TempDir() + "unit11_test_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::remove(path_.c_str());
     const int fd = sys::open(path_, sys::open_mode::create);
     ASSERT_GE(fd, 0);
-    unit11 = open_file{};
+    unit11 = unit11_file{};
     unit11.fd = fd;
     unit11.table = true;
     unit11.writable = true;
@@ -99,7 +99,7 @@ TEST(ClosingPipeTable, FinishesTheTornRowThenSendsWholeRowsOnly) {
   ASSERT_EQ(static_cast<ssize_t>(filler.size()), write(pipe_fds[1], filler.data(), filler.size()));
   ASSERT_EQ(sent, write(pipe_fds[1], waiting.data(), sent));
 
-  unit11 = open_file{};
+  unit11 = unit11_file{};
   unit11.fd = pipe_fds[1];
   unit11.table = true;
   unit11.writable = true;

@@ -1,6 +1,6 @@
-// The decoder of a record's fields all at once: which fields it takes, and
-// that it gives each the value the general grammar gives.
-#include "input/record_fields.h"
+// The record kernels, each on the same cases: which fields they take, and
+// that they give each the value the general grammar gives.
+#include "kernels/record_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include <string>
 
 #include "input/decode_real_field.h"
+#include "kernels/kernel_paths.h"
+#include "kernels/kernels.h"
 
 namespace cdmg2csv {
 namespace {
@@ -35,7 +37,7 @@ unsigned decode_and_check(const std::string& record, int count = fields_per_reco
   fields.values = values;
   // Starts left from before would be far off: every one used must be set.
   std::fill(std::begin(fields.start), std::end(fields.start), 1u << 30);
-  decode_record_fields(r.text, count, fields);
+  kernels().decode_record_fields(r.text, count, fields);
   std::size_t at = 0;   // where the general grammar has the field start
   bool in_step = true;  // while every field before it is taken
   for (int j = 0; j < count; ++j) {
@@ -59,14 +61,12 @@ unsigned decode_and_check(const std::string& record, int count = fields_per_reco
   return fields.taken;
 }
 
-#define REQUIRE_SUPPORT() \
-  if (!record_fields_supported()) GTEST_SKIP() << "no AVX2: every field takes the general way"
+using RecordFields = KernelPath;
 
 // Every number the general grammar reads is taken, as long as its exponent
 // has at most two digits and its value takes one exact operation; faults
 // never are.
-TEST(RecordFields, TakesEveryNumberOfFewExponentDigits) {
-  REQUIRE_SUPPORT();
+TEST_P(RecordFields, TakesEveryNumberOfFewExponentDigits) {
   struct form_case {
     const char* text;
     bool taken;
@@ -114,8 +114,7 @@ TEST(RecordFields, TakesEveryNumberOfFewExponentDigits) {
 
 // Random records in the forms of real files: all taken, all as the general
 // grammar gives them.
-TEST(RecordFields, AgreesWithTheGeneralGrammarOnRealForms) {
-  REQUIRE_SUPPORT();
+TEST_P(RecordFields, AgreesWithTheGeneralGrammarOnRealForms) {
   std::mt19937 random(20261214);
   std::uniform_real_distribution<double> exponent(-6, 4);
   const char* formats[] = {"%10.4f", "%10.0f", "%10.3E", "%9.4f ", "%10.2f", "%10.1e", "%9.4f"};
@@ -139,8 +138,7 @@ TEST(RecordFields, AgreesWithTheGeneralGrammarOnRealForms) {
 
 // Random text from the characters fields are made of: whatever is taken is
 // taken with the general grammar's value.
-TEST(RecordFields, TakesNothingTheGeneralGrammarDecodesOtherwise) {
-  REQUIRE_SUPPORT();
+TEST_P(RecordFields, TakesNothingTheGeneralGrammarDecodesOtherwise) {
   std::mt19937 random(7);
   const std::string alphabet = "     0123456789..--+EeDd,x";
   unsigned taken_any = 0;
@@ -161,8 +159,7 @@ TEST(RecordFields, TakesNothingTheGeneralGrammarDecodesOtherwise) {
   EXPECT_EQ(all_fields, taken_any);
 }
 
-TEST(RecordFields, LooksAtTheFirstCountFieldsOnly) {
-  REQUIRE_SUPPORT();
+TEST_P(RecordFields, LooksAtTheFirstCountFieldsOnly) {
   std::string record;
   for (int j = 0; j < fields_per_record; ++j) record += "    1.0000";
   EXPECT_EQ(0b111u, decode_and_check(record, 3));
@@ -172,6 +169,9 @@ TEST(RecordFields, LooksAtTheFirstCountFieldsOnly) {
   for (int count = 1; count <= fields_per_record; ++count)
     EXPECT_EQ((1u << count) - 1, decode_and_check(moved, count)) << count;
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, RecordFields, ::testing::ValuesIn(kernel_paths()),
+                         kernel_path_name);
 
 }  // namespace
 }  // namespace cdmg2csv
