@@ -9,7 +9,8 @@
 //   (b) io_floor: one static process reading the three components with the
 //       program's buffer size and writing a file of the table's size,
 // and prints both medians, the median of the rounds' ratios, the
-// instructions of one conversion (callgrind) and the peak resident memory of
+// instructions of one conversion (callgrind), also on the portable kernels
+// that a processor without AVX2 runs, and the peak resident memory of
 // each. Given another build of the program, it times that too in the same
 // rounds, and prints the median of the rounds' ratios of this build to it.
 //
@@ -194,6 +195,7 @@ struct mix_result {
   double conversion_ms, floor_ms, ratio;
   double to_other;  // median ratio of the conversion to the other build's
   double instructions, floor_instructions;
+  double portable_instructions;  // the program on the portable kernels
   double memory_mib, floor_memory_mib;
 };
 
@@ -220,6 +222,7 @@ double instructions(const std::vector<std::string>& command, const std::string& 
 // The programs timed, run from copies made alike in the bench's folder.
 struct programs {
   std::string conversion, floor, other;  // other: empty, or another build
+  std::string portable;                  // the program on the portable kernels
 };
 
 mix_result measure(const mix& m, int rounds, const std::string& dir, const programs& p) {
@@ -268,6 +271,7 @@ mix_result measure(const mix& m, int rounds, const std::string& dir, const progr
           p.other.empty() ? 0 : median(to_other),
           instructions(conversion, answers, dir),
           instructions(floor, "/dev/null", dir),
+          instructions({p.portable}, answers, dir),
           memory_mib(conversion, answers, dir),
           memory_mib(floor, "/dev/null", dir)};
 }
@@ -290,20 +294,22 @@ int main(int argc, char** argv) try {
   if (rounds < 1) throw std::runtime_error("rounds must be a positive number");
   const std::string dir = scratch_folder("cdmg2csv-bench");
   programs p{copy_program(CDMG2CSV_BINARY, dir, "cdmg2csv"),
-             copy_program(CDMG2CSV_IO_FLOOR, dir, "io_floor"), ""};
+             copy_program(CDMG2CSV_IO_FLOOR, dir, "io_floor"), "",
+             copy_program(CDMG2CSV_PORTABLE_BINARY, dir, "portable_cdmg2csv")};
   if (!other.empty()) p.other = copy_program(other, dir, "other-cdmg2csv");
   std::printf("full-store record: 3 x %d data records, table of %d rows (%ld bytes); %d rounds\n",
               records, rows, table_bytes, rounds);
-  std::printf("%-6s %12s %10s %7s %14s %14s %12s\n", "mix", "conversion", "floor", "ratio",
-              "instructions", "(floor)", "peak memory");
+  std::printf("%-6s %12s %10s %7s %14s %14s %14s %12s\n", "mix", "conversion", "floor", "ratio",
+              "instructions", "(floor)", "(portable)", "peak memory");
   for (const mix& m : mixes) {
     // A folder of its own for each mix, so that "keep" leaves all three.
     const std::string mix_dir = dir + "/" + m.name;
     std::filesystem::create_directory(mix_dir);
     const mix_result r = measure(m, rounds, mix_dir, p);
-    std::printf("%-6s %9.2f ms %7.2f ms %7.2f %14s %14s %8.2f MiB (floor %.2f MiB)\n", m.name,
+    std::printf("%-6s %9.2f ms %7.2f ms %7.2f %14s %14s %14s %8.2f MiB (floor %.2f MiB)\n", m.name,
                 r.conversion_ms, r.floor_ms, r.ratio, millions(r.instructions).c_str(),
-                millions(r.floor_instructions).c_str(), r.memory_mib, r.floor_memory_mib);
+                millions(r.floor_instructions).c_str(), millions(r.portable_instructions).c_str(),
+                r.memory_mib, r.floor_memory_mib);
     if (!other.empty())
       std::printf("       %.3f times the time of %s\n", r.to_other, other.c_str());
   }

@@ -38,31 +38,40 @@ enum : std::uint8_t { other, blank, digit, point, sign, letter, comma };
 constexpr int class_bits = 3;
 
 // The classes of two characters at once, six bits, by the pair read as a
-// 16-bit number: five reads classify a field.
+// 16-bit number: five reads classify a field. Filled at the kernel's first
+// use, so that a process that runs another kernel gives it no memory.
 struct pair_class_table {
   std::uint8_t of[1 << 16];
 };
-constexpr std::uint8_t class_of(int c) {
-  return c >= '0' && c <= '9'                           ? digit
-         : c == ' '                                     ? blank
-         : c == '.'                                     ? point
-         : c == '+' || c == '-'                         ? sign
-         : c == 'E' || c == 'e' || c == 'D' || c == 'd' ? letter
-         : c == ','                                     ? comma
-                                                        : other;
-}
-constexpr pair_class_table pair_classes = [] {
-  pair_class_table t{};
-  for (int pair = 0; pair < (1 << 16); ++pair) {
-    // The first character in memory is the pair's low byte on a
-    // little-endian processor, its high byte on a big-endian one.
-    const bool little = std::endian::native == std::endian::little;
-    const int first = little ? pair & 0xFF : pair >> 8;
-    const int second = little ? pair >> 8 : pair & 0xFF;
-    t.of[pair] = static_cast<std::uint8_t>(class_of(first) | class_of(second) << class_bits);
-  }
+pair_class_table pair_classes;
+
+struct class_table {
+  std::uint8_t of[256];
+};
+constexpr class_table classes = [] {
+  class_table t{};
+  for (int c = '0'; c <= '9'; ++c) t.of[c] = digit;
+  t.of[' '] = blank;
+  t.of['.'] = point;
+  t.of['+'] = t.of['-'] = sign;
+  t.of['E'] = t.of['e'] = t.of['D'] = t.of['d'] = letter;
+  t.of[','] = comma;
   return t;
 }();
+
+// Row by row: the pairs that share their byte in memory second, then the
+// pairs that share it first (the pair's high byte is the second character
+// on a little-endian processor, the first on a big-endian one).
+void fill_pair_classes() {
+  constexpr bool little = std::endian::native == std::endian::little;
+  for (int high = 0; high < 256; ++high) {
+    std::uint8_t* row = pair_classes.of + 256 * high;
+    for (int low = 0; low < 256; ++low)
+      row[low] = little
+                     ? static_cast<std::uint8_t>(classes.of[low] | classes.of[high] << class_bits)
+                     : static_cast<std::uint8_t>(classes.of[high] | classes.of[low] << class_bits);
+  }
+}
 
 // The exact sequence of a field's ten classes, character 0 lowest; the top
 // bit marks a plan in use.
@@ -79,27 +88,29 @@ inline std::uint32_t key_of(const char* p) {
 constexpr std::uint8_t none = 0xFF;  // no such column
 
 // How to decode a field of one sequence of classes: columns from its start.
+// Plain data, all zero in a free place, so that the table of plans takes no
+// room in the program's file and no page until used.
 struct plan {
-  std::uint32_t key = 0;  // 0: a free place
-  bool refused = false;   // not a number, or more than the kernel does
-  // The mantissa's digits span more than eight columns: they are read one
-  // by one instead.
-  bool digit_loop = false;
-  std::uint8_t consumed = 0;
-  std::uint8_t fraction = 0;  // decimals the digits carry
-  std::uint8_t sign = none;   // the mantissa's sign, when it has digits
-  std::uint8_t exponent_sign = none;
-  std::uint8_t exponent_digit[2] = {none, none};  // the first, then a second
+  std::uint32_t key;  // 0: a free place
+  bool refused;       // not a number, or more than the kernel does
+  // The mantissa's digits span more than eight columns, or hold more than
+  // one other character between them: they are read one by one instead.
+  bool digit_loop;
+  std::uint8_t consumed;
+  std::uint8_t fraction;  // decimals the digits carry
+  std::uint8_t sign;      // the mantissa's sign, when it has digits; else none
+  std::uint8_t exponent_sign;
+  std::uint8_t exponent_digit[2];  // the first, then a second; none where there is not
   // The eight columns from `window` hold every digit of the mantissa and
   // at most one other character between them, the point as a rule, at
-  // `gap` within them. All but the digits (`window_digits`) read as '0';
-  // with the gap taken out and the rest moved up by `shift` bytes, they read
-  // as one number of eight digits.
-  std::uint8_t window = 0;
-  std::uint8_t gap = none;
-  std::uint8_t shift = 0;
-  std::uint64_t window_digits = 0;
-  std::uint16_t digits = 0;  // the mantissa's digits, a bit a column
+  // `gap` within them (none without). All but the digits (`window_digits`)
+  // read as '0'; with the gap taken out and the rest moved up by `shift`
+  // bytes, they read as one number of eight digits.
+  std::uint8_t window;
+  std::uint8_t gap;
+  std::uint8_t shift;
+  std::uint64_t window_digits;
+  std::uint16_t digits;  // the mantissa's digits, a bit a column
 };
 
 constexpr int max_exponent_digits = 2;
@@ -122,8 +133,9 @@ int lowest_column(std::uint32_t columns) {
 
 // The plan of the field at p, by the general decoder's rules.
 plan make_plan(const char* p, std::uint32_t key) {
-  plan k;
+  plan k{};
   k.key = key;
+  k.sign = k.exponent_sign = k.exponent_digit[0] = k.exponent_digit[1] = k.gap = none;
   const field_layout l = lay_out_field(p, field_width, false, field_width, implied_decimals);
   k.consumed = static_cast<std::uint8_t>(l.consumed);
   const int exponent_digits = __builtin_popcount(l.exponent_digits);
@@ -247,6 +259,8 @@ void* portable_memory(std::size_t& size) noexcept {
 }
 
 void decode_record_fields_portable(const char* p, int count, record_fields& out) noexcept {
+  static const bool ready = (fill_pair_classes(), true);
+  (void)ready;
   out.taken = 0;
   // A comma in a field before the last moves the fields after it.
   out.moved = std::memchr(p, ',', (fields_per_record - 1) * field_width) != nullptr;

@@ -72,6 +72,14 @@ const auto ended_by_abort = ::testing::ExitedWithCode(3);
 const auto ended_by_abort = ::testing::KilledBySignal(SIGABRT);
 #endif
 
+// Where a test runs under qemu-user, qemu says so of every abort.
+#ifdef _WIN32
+constexpr const char* qemu_on_abort = "";
+#else
+constexpr const char* qemu_on_abort =
+    "(qemu: uncaught target signal 6 \\(Aborted\\) - core dumped\n)?";
+#endif
+
 // The abort is the default one: the handler that says "IOT Trap" must not run.
 TEST(IoFatalDeathTest, WritesBlockAndAborts) {
   EXPECT_EXIT(
@@ -80,8 +88,9 @@ TEST(IoFatalDeathTest, WritesBlockAndAborts) {
         io_fatal(context::fmt, io_error::end_of_file());
       },
       ended_by_abort,
-      "^fmt: end of file\napparent state: unit 5 \\(unnamed\\)\nlast format: \\(a80\\)\n"
-      "lately reading sequential formatted external IO\n$");
+      std::string("^fmt: end of file\napparent state: unit 5 \\(unnamed\\)\nlast format: "
+                  "\\(a80\\)\nlately reading sequential formatted external IO\n") +
+          qemu_on_abort + "$");
 }
 
 }  // namespace
