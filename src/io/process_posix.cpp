@@ -13,14 +13,7 @@
 extern char** environ;
 
 namespace cdmg2csv::sys {
-namespace {
-
-void close_end(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string own_path() {
   char path[PATH_MAX];
@@ -65,12 +58,6 @@ int start_child(const std::string& program, const char* argument, child& c) {
   c.output = out[0];
   c.errors = err[0];
   return 0;
-}
-
-void close_child_pipes(child& c) {
-  close_end(c.input);
-  close_end(c.output);
-  close_end(c.errors);
 }
 
 child_end wait_child(child& c) {

@@ -18,11 +18,6 @@ namespace {
 // that no child holds another's pipe open.
 std::mutex starting;
 
-void close_end(int& fd) {
-  if (fd >= 0) _close(fd);
-  fd = -1;
-}
-
 // A pipe whose child end is inheritable and whose parent end is not.
 bool make_pipe(HANDLE& child_end, HANDLE& parent_end, bool child_reads) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -72,12 +67,6 @@ int start_child(const std::string& program, const char* argument, child& c) {
   c.output = _open_osfhandle(reinterpret_cast<intptr_t>(parent_ends[1]), _O_RDONLY | _O_BINARY);
   c.errors = _open_osfhandle(reinterpret_cast<intptr_t>(parent_ends[2]), _O_RDONLY | _O_BINARY);
   return 0;
-}
-
-void close_child_pipes(child& c) {
-  close_end(c.input);
-  close_end(c.output);
-  close_end(c.errors);
 }
 
 child_end wait_child(child& c) {

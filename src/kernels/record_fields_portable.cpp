@@ -50,12 +50,15 @@ struct class_table {
 };
 constexpr class_table classes = [] {
   class_table t{};
-  for (int c = '0'; c <= '9'; ++c) t.of[c] = digit;
-  t.of[' '] = blank;
-  t.of['.'] = point;
-  t.of['+'] = t.of['-'] = sign;
-  t.of['E'] = t.of['e'] = t.of['D'] = t.of['d'] = letter;
-  t.of[','] = comma;
+  const auto set = [&t](const char* characters, std::uint8_t cls) {
+    for (; *characters != '\0'; ++characters) t.of[static_cast<unsigned char>(*characters)] = cls;
+  };
+  set("0123456789", digit);
+  set(" ", blank);
+  set(".", point);
+  set("+-", sign);
+  set("EeDd", letter);
+  set(",", comma);
   return t;
 }();
 

@@ -36,8 +36,7 @@ using RowLayout = KernelPath;
 TEST_P(RowLayout, SameAsRenderRowAndStopsOnlyWhereItMust) {
   std::mt19937 random(1412);
   static float x[store_size], y[store_size], z[store_size];
-  for (float* column : {x, y, z})
-    for (int k = 0; k < store_size; ++k) column[k] = row_edge_or_random(random);
+  fill_with_row_values(random, x, y, z, store_size);
   std::string rows(static_cast<std::size_t>(store_size * row_length), '?');
   for (int i = 0; i < store_size;) {
     const int laid_out =

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <random>
 
@@ -24,6 +25,12 @@ inline float row_edge_or_random(std::mt19937& random) {
     default:
       return static_cast<float>(std::ldexp(static_cast<double>(random() % 2000000) - 1e6, -10));
   }
+}
+
+/// The store's three components, each filled with such values.
+inline void fill_with_row_values(std::mt19937& random, float* x, float* y, float* z, int size) {
+  for (float* column : {x, y, z})
+    for (int k = 0; k < size; ++k) column[k] = row_edge_or_random(random);
 }
 
 }  // namespace cdmg2csv

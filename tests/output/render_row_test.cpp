@@ -40,8 +40,7 @@ using RenderRows = KernelPath;
 TEST_P(RenderRows, SameAsRowByRow) {
   std::mt19937 random(1512);
   static float x[store_size], y[store_size], z[store_size];
-  for (float* column : {x, y, z})
-    for (int k = 0; k < store_size; ++k) column[k] = row_edge_or_random(random);
+  fill_with_row_values(random, x, y, z, store_size);
   // All at once, then in runs of an odd length, which start at odd places
   // and end with a row of their own.
   for (const int run : {store_size, 777}) {

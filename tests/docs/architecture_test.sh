@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# docs/architecture.md says true: every folder and file it names exists, and
+# every include in src/ keeps to its table of what each folder may include.
+# Usage: architecture_test.sh SOURCE_DIR
+set -euo pipefail
+source=$1
+test_name=architecture_test
+fail() { echo "$test_name: $*" >&2; exit 1; }
+doc=$source/docs/architecture.md
+cd "$source"
+
+# Every `src/...` path the document names.
+while read -r path; do
+  [ -e "$path" ] || fail "docs/architecture.md names $path, which does not exist"
+done < <(grep -o '`src/[^`]*`' "$doc" | tr -d '`' | sort -u)
+
+# The table: folder | what | may include.
+declare -A allowed
+while IFS='|' read -r _ folder _ may _; do
+  folder=$(tr -d '` ' <<<"$folder")
+  [[ $folder == src/*/ ]] || continue
+  allowed[$folder]=$(tr -d '`' <<<"$may")
+done <"$doc"
+[ ${#allowed[@]} -gt 0 ] || fail "docs/architecture.md has no table of folders"
+
+for folder in src/*/; do
+  [ -n "${allowed[$folder]+set}" ] || fail "docs/architecture.md does not place $folder"
+  while IFS= read -r include; do
+    target=${include%/*}/
+    [[ $include == */* ]] || continue  # a shared header at the top of src/
+    [ "$target" = "${folder#src/}" ] && continue
+    [[ " ${allowed[$folder]} " == *" src/$target "* ]] ||
+      fail "$folder includes $include, which its row of docs/architecture.md does not allow"
+  done < <(grep -h -o '#include "[^"]*"' "$folder"* | sed 's/#include "\(.*\)"/\1/' | sort -u)
+done
+echo "$test_name: every path named exists and every include keeps to the table"
