@@ -71,7 +71,7 @@ TEST(RowLayoutExhaustive, EveryFloat) {
                   char got[2 * row_length];
                   char want[row_length];
                   bool operator()(float v) {
-                    if (!(std::fabs(v) < 1000.0f)) return true;
+                    if (!covered(v)) return true;
                     const float step = std::fabs(v) < 999.0f ? std::fabs(v) : 0.0f;
                     const float x[2] = {0, v}, y[2] = {0, -v}, z[2] = {0, v / 1024.0f};
                     if (kernels().lay_out_rows(got, 1, 1, step, x, y, z) != 1) return false;
