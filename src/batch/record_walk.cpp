@@ -41,7 +41,12 @@ bool record_walk::refill(level& l) {
   const auto by_key = [](const entry& a, const entry& b) { return a.key < b.key; };
   bool more = false;
   for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) break;
+    if (ec) {
+      // What the folder holds beyond here cannot be known: said, not passed
+      // over in silence.
+      if (unreadable_) unreadable_(l.shown + ": " + ec.message());
+      break;
+    }
     std::string name;
     try {
       name = it->path().filename().string();

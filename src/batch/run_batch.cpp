@@ -1,5 +1,6 @@
 #include "batch/run_batch.h"
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -60,14 +61,25 @@ survey survey_records(const batch_options& o, bool count_all) {
 }
 
 // Why cdmg2csv could not be given a record's names, or empty: it reads
-// names of at most 80 columns, and one per line.
-std::string unusable_name(const std::string (&names)[4]) {
-  for (const std::string& name : names) {
+// names of at most 80 columns, and one per line. The worker is told the
+// folder on one line too.
+std::string unusable_name(const record_request& request) {
+  for (const std::string& name : request.names) {
     if (name.size() > static_cast<std::size_t>(text_field_width))
       return "name longer than 80 characters: " + name;
     if (name.find_first_of("\r\n") != std::string::npos) return "name holds a line end: " + name;
   }
+  if (request.folder.find_first_of("\r\n") != std::string::npos)
+    return "folder's name holds a line end";
   return {};
+}
+
+// The rows a catalog row lists, where they are a table's: from 0 to the
+// store's size.
+bool listed_rows(const catalog_row& row, int& rows) {
+  const char* end = row.rows.data() + row.rows.size();
+  const auto [ptr, ec] = std::from_chars(row.rows.data(), end, rows);
+  return ec == std::errc{} && ptr == end && rows >= 0 && rows <= store_size;
 }
 
 long long modified(const std::filesystem::path& p, bool& ok) {
@@ -80,19 +92,14 @@ long long modified(const std::filesystem::path& p, bool& ok) {
 // Whether a record the old catalog lists as converted can be kept: its table
 // still has the rows listed and is newer than its three components.
 bool still_current(const found_record& r, const std::string (&names)[4], const catalog_row& old) {
-  if (old.status != "ok") return false;
-  long long rows = 0;
-  try {
-    rows = std::stoll(old.rows);
-  } catch (const std::exception&) {
-    return false;
-  }
+  int rows = 0;
+  if (old.status != "ok" || !listed_rows(old, rows)) return false;
   std::error_code ec;
   const auto size = std::filesystem::file_size(r.place / names[3], ec);
-  if (ec || static_cast<long long>(size) != rows * row_length) return false;
+  if (ec || size != static_cast<std::uintmax_t>(rows) * row_length) return false;
   bool ok = true;
   const long long table = modified(r.place / names[3], ok);
-  for (int c = 0; c < 3; ++c)
+  for (int c = 0; c < components; ++c)
     if (modified(r.place / names[c], ok) >= table) return false;
   return ok;
 }
@@ -169,15 +176,15 @@ int convert_records(const batch_options& o, std::string_view program) {
       for (int c = 0; c < 3; ++c) request.names[c] = r.record + o.endings[c];
       request.names[3] = r.record + std::string(table_ending);
       record_outcome outcome;
-      if (const std::string why = unusable_name(request.names); !why.empty()) {
+      if (const std::string why = unusable_name(request); !why.empty()) {
         outcome.reason = why;
-        pool.settle(r, outcome);
+        if (!pool.settle(r, outcome)) break;
       } else if (const catalog_row* row = o.resume ? old.find(r) : nullptr;
                  row != nullptr && still_current(r, request.names, *row)) {
         outcome.what = record_outcome::kind::kept;
-        outcome.rows = std::stoi(row->rows);
+        listed_rows(*row, outcome.rows);
         outcome.summary = row->summary;
-        pool.settle(r, outcome);
+        if (!pool.settle(r, outcome)) break;
       } else if (!pool.convert(r, request)) {
         break;
       }

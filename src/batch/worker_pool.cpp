@@ -73,8 +73,10 @@ std::string without_carriage_returns(std::string text) {
 // How the record a worker was converting came out, from how it ended.
 record_outcome outcome_of_end(worker& w, int slot) {
   const std::string diagnostic = without_carriage_returns(read_to_end(w.process.errors));
-  const sys::child_end end = sys::wait_child(w.process);
+  // Forgotten before it is reaped: a signal passed on must not reach
+  // another process that takes its id.
   register_worker(slot, -1);
+  const sys::child_end end = sys::wait_child(w.process);
   w.said.clear();
   record_outcome o;
   if (ended_by_failure_routine(end)) {
@@ -104,6 +106,14 @@ record_outcome convert_in(worker& w, int slot, const std::string& program,
         return o;
       }
       register_worker(slot, w.process.id);
+      // A stop that came while it started was passed on to none: the record
+      // is not begun.
+      if (stop_signal != 0) {
+        register_worker(slot, -1);
+        (void)sys::wait_child(w.process);  // its input closed, it ends
+        o.what = record_outcome::kind::interrupted;
+        return o;
+      }
     }
     const std::string text = encode_request(request);
     long long written = 0;
@@ -147,20 +157,26 @@ bool worker_pool::stopping() const {
   return stop_signal != 0;
 }
 
-bool worker_pool::convert(const found_record& where, const record_request& request) {
-  std::unique_lock<std::mutex> held(lock_);
+bool worker_pool::wait_for_room(std::unique_lock<std::mutex>& held) {
   while (!stopping() && next_number_ - next_handed_over_ >= window_per_job * jobs_)
     changed_.wait_for(held, poll_interval);
-  if (stopping()) return false;
+  return !stopping();
+}
+
+bool worker_pool::convert(const found_record& where, const record_request& request) {
+  std::unique_lock<std::mutex> held(lock_);
+  if (!wait_for_room(held)) return false;
   waiting_.push_back({next_number_++, where, request});
   changed_.notify_all();
   return true;
 }
 
-void worker_pool::settle(const found_record& where, const record_outcome& outcome) {
+bool worker_pool::settle(const found_record& where, const record_outcome& outcome) {
   std::unique_lock<std::mutex> held(lock_);
+  if (!wait_for_room(held)) return false;
   ready_.emplace(next_number_++, std::make_pair(where, outcome));
   hand_over_ready();
+  return true;
 }
 
 void worker_pool::hand_over_ready() {
@@ -189,8 +205,8 @@ void worker_pool::drive(int slot) {
   // The end of its requests ends a worker waiting for the next.
   if (w.running()) {
     sys::close_child_pipes(w.process);
-    (void)sys::wait_child(w.process);
     register_worker(slot, -1);
+    (void)sys::wait_child(w.process);
   }
 }
 

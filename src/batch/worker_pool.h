@@ -35,8 +35,10 @@ class worker_pool {
   /// is asked to stop.
   bool convert(const found_record& where, const record_request& request);
 
-  /// An outcome known without converting, handed over in its place.
-  void settle(const found_record& where, const record_outcome& outcome);
+  /// An outcome known without converting, handed over in its place; waits
+  /// as convert does. False, and nothing kept, once the batch is asked to
+  /// stop.
+  bool settle(const found_record& where, const record_outcome& outcome);
 
   /// Waits for every record queued and hands over the rest; after a stop,
   /// only those that finished.
@@ -49,7 +51,8 @@ class worker_pool {
     record_request request;
   };
   void drive(int slot);
-  void hand_over_ready();  // with `lock_` held
+  bool wait_for_room(std::unique_lock<std::mutex>& held);  // false once stopping
+  void hand_over_ready();                                  // with `lock_` held
   bool stopping() const;
 
   const int jobs_;

@@ -412,6 +412,87 @@ TEST(LinuxOnlyBatchConversion, StopMidBatchThenResume) {
   }
 }
 
+// A record that does not finish holds the walk back, however many records
+// after it need no worker: were they all kept waiting to be reported, the
+// batch's memory would grow with the archive. Seen from outside, the walk
+// does not reach a far folder, unreadable, until the record finishes.
+TEST(LinuxOnlyBatchConversion, WalkWaitsForARecordThatDoesNotFinish) {
+  scratch_dir dir;
+  put(dir.path(), "data/a/r-360.txt", component({}));
+  put(dir.path(), "data/a/r-UP.txt", component({}));
+  mkfifo((dir / "data/a/r-090.txt").c_str(), 0666);
+  chmod((dir / "data/a").c_str(), 0777);
+  std::string catalog =
+      "folder,record,status,rows,station,peak_x,time_x,peak_y,time_y,peak_z,time_z,rate_check,"
+      "reason\n";
+  const auto table_time = fs::file_time_type::clock::now() + std::chrono::seconds(5);
+  for (int k = 0; k < 100; ++k) {
+    const std::string record = "data/b/k" + std::to_string(1000 + k);
+    for (const std::string& e : endings()) put(dir.path(), record + e, component({}));
+    put(dir.path(), record + ".csv", "");
+    fs::last_write_time(dir / (record + ".csv"), table_time);
+    catalog += "data/b,k" + std::to_string(1000 + k) + ",ok,0,\"\",,,,,,,,\n";
+  }
+  write_file(dir / "c.csv", catalog);
+  for (const std::string& e : endings()) put(dir.path(), "data/z/r" + e, component({}));
+  chmod((dir / "data/z").c_str(), 0);
+  run_options o = batch(batch_arguments({"-j", "1", "--catalog", "c.csv", "--resume"}));
+  o.unprivileged = true;
+  live_program p = start_program(dir.path(), o);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ("", read_file(p.err_path)) << "the walk ran ahead of the record not finished";
+  // The record finishes: its component comes.
+  write_file(dir / "data/a/r-090.txt", component({}));
+  const run_result r = wait_program(p, 20);
+  EXPECT_TRUE(r.exited && r.status == 0) << r.err;
+  EXPECT_SAME_TEXT("cdmg2csv-batch: cannot read data/z: Permission denied\n", r.err);
+  EXPECT_TRUE(r.out.starts_with("ok  data/a/r  0 rows\nok  data/b/k1000  0 rows (kept)\n"))
+      << r.out;
+  chmod((dir / "data/z").c_str(), 0777);
+}
+
+// Catalog rows a batch cannot have written, kept from nothing: a count of
+// rows beyond the store, or not a number.
+TEST(LinuxOnlyBatchConversion, ResumeTrustsNoCatalogRowBeyondTheStore) {
+  scratch_dir dir;
+  for (const char* r : {"p", "q"})
+    for (const std::string& e : endings())
+      put(dir.path(), std::string("data/") + r + e, component({}));
+  write_file(dir / "c.csv",
+             "folder,record,status,rows,station,peak_x,time_x,peak_y,time_y,peak_z,time_z,"
+             "rate_check,reason\n"
+             "data,p,ok,2147483648,\"\",,,,,,,,\n"
+             "data,q,ok,x,\"\",,,,,,,,\n");
+  for (const char* r : {"p", "q"}) write_file(dir / (std::string("data/") + r + ".csv"), "");
+  // A table of the size listed, holes all through.
+  fs::resize_file(dir / "data/p.csv", 2147483648ull * 41);
+  for (const char* r : {"p", "q"})
+    fs::last_write_time(dir / (std::string("data/") + r + ".csv"),
+                        fs::file_time_type::clock::now() + std::chrono::seconds(5));
+  const run_result r =
+      run_program(dir.path(), "", batch(batch_arguments({"--catalog", "c.csv", "--resume"})));
+  EXPECT_TRUE(r.exited && r.status == 0) << r.status << " " << r.signal << " " << r.err;
+  EXPECT_SAME_TEXT("ok  data/p  0 rows\nok  data/q  0 rows\n", r.out);
+  EXPECT_EQ(0u, fs::file_size(dir / "data/p.csv"));
+}
+
+// A folder whose name holds a line end cannot be named to a worker, which
+// reads its requests line by line: the record is refused, and the others
+// go on.
+TEST(LinuxOnlyBatchConversion, FolderNameWithALineEndIsRefused) {
+  scratch_dir dir;
+  for (const char* folder : {"data/a", "data/b\nc"})
+    for (const std::string& e : endings())
+      put(dir.path(), std::string(folder) + "/r" + e, component(counting_lines(2)));
+  const run_result r = run_program(dir.path(), "", batch(batch_arguments({})));
+  EXPECT_TRUE(r.exited && r.status == 1) << r.err;
+  EXPECT_SAME_TEXT(
+      "ok  data/a/r  8 rows\n"
+      "FAILED  data/b\nc/r  folder's name holds a line end\n",
+      r.out);
+  EXPECT_EQ("", r.err);
+}
+
 // A table that changed, or a component newer than its table, is converted
 // again.
 TEST(LinuxOnlyBatchConversion, ResumeConvertsWhatChanged) {

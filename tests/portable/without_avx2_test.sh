@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The portable ways give the same tables: the program run on a processor
-# without AVX2 (emulated by qemu as a Nehalem), where every field takes the
-# general decoder and every row is laid out field by field, against the
-# program run here, on the example record and on a record of every field
-# form. Skipped (77) where qemu-x86_64 is missing or this processor has no
+# without AVX2 (emulated by qemu as a Nehalem), where the portable kernels
+# run, against the program run here, on the example record and on a record
+# of every field form. Skipped (77) where qemu-x86_64 is missing or this processor has no
 # AVX2 itself.
 # Usage: without_avx2_test.sh PROGRAM SOURCE_DIR
 set -euo pipefail
