@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -141,6 +142,34 @@ class old_catalog {
   bool more_ = false;
 };
 
+// What a worker is asked of a record.
+record_request request_for(const found_record& r, const batch_options& o) {
+  record_request request;
+  request.summary = !o.catalog.empty();
+  request.folder = r.place.string();
+  for (int c = 0; c < components; ++c) request.names[c] = r.record + o.endings[c];
+  request.names[3] = r.record + std::string(table_ending);
+  return request;
+}
+
+// What a record comes to without a worker, if anything: refused for its
+// names, or kept by --resume.
+std::optional<record_outcome> settled_without_worker(const found_record& r,
+                                                     const record_request& request,
+                                                     const batch_options& o, old_catalog& old) {
+  record_outcome outcome;
+  if (std::string why = unusable_name(request); !why.empty()) {
+    outcome.reason = std::move(why);
+    return outcome;
+  }
+  const catalog_row* row = o.resume ? old.find(r) : nullptr;
+  if (row == nullptr || !still_current(r, request.names, *row)) return std::nullopt;
+  outcome.what = record_outcome::kind::kept;
+  listed_rows(*row, outcome.rows);
+  outcome.summary = row->summary;
+  return outcome;
+}
+
 int convert_records(const batch_options& o, std::string_view program) {
   std::error_code ec;
   if (!std::filesystem::is_directory(o.folder, ec)) return misuse("no folder " + o.folder);
@@ -170,24 +199,9 @@ int convert_records(const batch_options& o, std::string_view program) {
       say(sys::stderr_fd, "cdmg2csv-batch: cannot read " + why + "\n");
     });
     for (found_record r; stop_signal == 0 && walk.next(r);) {
-      record_request request;
-      request.summary = !o.catalog.empty();
-      request.folder = r.place.string();
-      for (int c = 0; c < 3; ++c) request.names[c] = r.record + o.endings[c];
-      request.names[3] = r.record + std::string(table_ending);
-      record_outcome outcome;
-      if (const std::string why = unusable_name(request); !why.empty()) {
-        outcome.reason = why;
-        if (!pool.settle(r, outcome)) break;
-      } else if (const catalog_row* row = o.resume ? old.find(r) : nullptr;
-                 row != nullptr && still_current(r, request.names, *row)) {
-        outcome.what = record_outcome::kind::kept;
-        listed_rows(*row, outcome.rows);
-        outcome.summary = row->summary;
-        if (!pool.settle(r, outcome)) break;
-      } else if (!pool.convert(r, request)) {
-        break;
-      }
+      const record_request request = request_for(r, o);
+      const std::optional<record_outcome> settled = settled_without_worker(r, request, o, old);
+      if (!(settled ? pool.settle(r, *settled) : pool.convert(r, request))) break;
     }
     pool.finish();
   }
