@@ -16,11 +16,6 @@ namespace {
 constexpr auto progress_interval = std::chrono::milliseconds(100);
 constexpr std::string_view missing_file = "open: No such file or directory";
 
-void write_out(int fd, const std::string& text) {
-  long long ignored = 0;
-  (void)sys::write_all(fd, text.data(), text.size(), ignored);
-}
-
 char folded(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -115,8 +110,8 @@ void report::record(const found_record& where, const record_outcome& o) {
   }
   // On the same screen, a record's line goes where the progress line was.
   if (progress_on_output_screen_) clear_progress();
-  write_out(sys::stdout_fd, outcome_line(shown, o, hint));
-  if (!o.diagnostic.empty()) write_out(sys::stderr_fd, shown + ":\n" + o.diagnostic);
+  sys::write_text(sys::stdout_fd, outcome_line(shown, o, hint));
+  if (!o.diagnostic.empty()) sys::write_text(sys::stderr_fd, shown + ":\n" + o.diagnostic);
   if (catalog_ != nullptr) {
     const std::string line = catalog_line(row_of(where, o)) + row_end;
     std::fwrite(line.data(), 1, line.size(), catalog_);
@@ -136,7 +131,7 @@ void report::show_progress(bool now) {
       progress_line(done_, total_, failed_, std::chrono::duration<double>(t - start_).count());
   std::string text = "\r" + line;
   if (line.size() < progress_shown_) text += std::string(progress_shown_ - line.size(), ' ');
-  write_out(sys::stderr_fd, text);
+  sys::write_text(sys::stderr_fd, text);
   progress_shown_ = line.size();
 }
 
@@ -144,7 +139,7 @@ void report::clear_progress() {
   if (progress_shown_ == 0) return;
   std::string blank(progress_shown_ + 2, ' ');
   blank.front() = blank.back() = '\r';
-  write_out(sys::stderr_fd, blank);
+  sys::write_text(sys::stderr_fd, blank);
   progress_shown_ = 0;
 }
 
@@ -157,14 +152,15 @@ int report::finish(bool interrupted) {
     std::error_code ec;
     if (written && closed) std::filesystem::rename(catalog_partial_, options_.catalog, ec);
     if (!written || !closed || ec) {
-      write_out(sys::stderr_fd, "cdmg2csv-batch: cannot write the catalog " + options_.catalog +
-                                    (ec ? std::string(": ") + ec.message() : std::string()) + "\n");
+      sys::write_text(sys::stderr_fd,
+                      "cdmg2csv-batch: cannot write the catalog " + options_.catalog +
+                          (ec ? std::string(": ") + ec.message() : std::string()) + "\n");
       return 1;
     }
   }
   if (interrupted) {
-    write_out(sys::stderr_fd,
-              "cdmg2csv-batch: interrupted; the records not listed were not converted\n");
+    sys::write_text(sys::stderr_fd,
+                    "cdmg2csv-batch: interrupted; the records not listed were not converted\n");
     return 1;
   }
   return failed_ == 0 ? 0 : 1;

@@ -25,13 +25,8 @@ namespace {
 
 constexpr std::string_view table_ending = ".csv";
 
-void say(int fd, const std::string& text) {
-  long long ignored = 0;
-  (void)sys::write_all(fd, text.data(), text.size(), ignored);
-}
-
 int misuse(const std::string& why) {
-  say(sys::stderr_fd, "cdmg2csv-batch: " + why + "\n");
+  sys::write_text(sys::stderr_fd, "cdmg2csv-batch: " + why + "\n");
   return exit_misuse;
 }
 
@@ -196,7 +191,7 @@ int convert_records(const batch_options& o, std::string_view program) {
       shown.record(r, outcome);
     });
     record_walk walk(o.folder, o.endings[0], [](const std::string& why) {
-      say(sys::stderr_fd, "cdmg2csv-batch: cannot read " + why + "\n");
+      sys::write_text(sys::stderr_fd, "cdmg2csv-batch: cannot read " + why + "\n");
     });
     for (found_record r; stop_signal == 0 && walk.next(r);) {
       const record_request request = request_for(r, o);
@@ -213,9 +208,9 @@ int convert_records(const batch_options& o, std::string_view program) {
 int run_batch(std::string_view program, const std::vector<std::string_view>& arguments) {
   const parsed_arguments p = parse_arguments(arguments);
   switch (p.what) {
-    case request::help: say(sys::stdout_fd, std::string(usage_text())); return exit_normal;
+    case request::help: sys::write_text(sys::stdout_fd, usage_text()); return exit_normal;
     case request::version:
-      say(sys::stdout_fd, std::string("cdmg2csv-batch ") + version + "\n");
+      sys::write_text(sys::stdout_fd, std::string("cdmg2csv-batch ") + version + "\n");
       return exit_normal;
     case request::worker: return serve_records();
     case request::misuse: return misuse(p.error);

@@ -58,10 +58,8 @@ std::string render_console_line(std::initializer_list<console_item> items) {
 
 void console_line(std::initializer_list<console_item> items) {
   io_begin(unit_stdout, format_list_io, direction::writing);
-  const std::string line = render_console_line(items);
   // The console is progress information; a lost line does not stop the run.
-  long long ignored = 0;
-  (void)sys::write_all(sys::stdout_fd, line.data(), line.size(), ignored);
+  sys::write_text(sys::stdout_fd, render_console_line(items));
 }
 
 }  // namespace cdmg2csv

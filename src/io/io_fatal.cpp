@@ -86,11 +86,7 @@ std::string diagnostic_block(std::string_view context, const io_error& error, co
 fatal_ending io_fatal_ending = sys::abort_without_core;
 
 void io_fatal(std::string_view context, const io_error& error) {
-  {
-    const std::string text = diagnostic_block(context, error, current_io);
-    long long ignored = 0;
-    (void)sys::write_all(sys::stderr_fd, text.data(), text.size(), ignored);
-  }
+  sys::write_text(sys::stderr_fd, diagnostic_block(context, error, current_io));
   close_open_files();
   io_fatal_ending();
   sys::abort_without_core();

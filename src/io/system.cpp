@@ -15,4 +15,9 @@ int write_all(int fd, const char* p, std::size_t n, long long& written) {
   return 0;
 }
 
+void write_text(int fd, std::string_view text) noexcept {
+  long long ignored = 0;
+  (void)write_all(fd, text.data(), text.size(), ignored);
+}
+
 }  // namespace cdmg2csv::sys

@@ -71,6 +71,10 @@ long write(int fd, const char* p, std::size_t n);
 /// `write`.)
 int write_all(int fd, const char* p, std::size_t n, long long& written);
 
+/// Writes a message or console line as far as it goes: one that cannot be
+/// written is lost, and nothing else happens. Async-signal-safe.
+void write_text(int fd, std::string_view text) noexcept;
+
 /// Cuts a file to `length` bytes: 0 or -errno. Async-signal-safe.
 int cut(int fd, long long length);
 

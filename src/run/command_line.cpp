@@ -31,8 +31,7 @@ constexpr std::string_view refusal =
     "--help)\n";
 
 int say(int fd, std::string_view text, int status) {
-  long long ignored = 0;
-  (void)sys::write_all(fd, text.data(), text.size(), ignored);
+  sys::write_text(fd, text);
   return status;
 }
 

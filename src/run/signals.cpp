@@ -29,8 +29,7 @@ extern "C" void on_signal(int sig) {
   sys::wait_for_table_write();
   for (const signal_message& m : messages) {
     if (m.signal != sig) continue;
-    long long ignored = 0;
-    (void)sys::write_all(sys::stderr_fd, m.text.data(), m.text.size(), ignored);
+    sys::write_text(sys::stderr_fd, m.text);
   }
   close_open_files();
   if (sig == SIGINT || sig == SIGTERM) sys::exit_now(exit_interrupted);
