@@ -97,7 +97,7 @@ parsed_arguments parse_arguments(const std::vector<std::string_view>& arguments)
   if (positional.size() != 4)
     return misuse("takes a folder and three endings (see cdmg2csv-batch --help)");
   o.folder = positional[0];
-  for (int c = 0; c < 3; ++c) o.endings[c] = positional[static_cast<std::size_t>(c) + 1];
+  for (int c = 0; c < components; ++c) o.endings[c] = positional[static_cast<std::size_t>(c) + 1];
   if (o.endings[0].empty() || o.endings[1].empty() || o.endings[2].empty())
     return misuse("the three endings must not be empty");
   if (o.endings[0] == o.endings[1] || o.endings[0] == o.endings[2] || o.endings[1] == o.endings[2])

@@ -4,15 +4,17 @@
 #include <string_view>
 #include <vector>
 
+#include "constants.h"
+
 namespace cdmg2csv::batch {
 
 /// What the batch converter was asked to do.
 struct batch_options {
-  int jobs = 0;            // conversions at once; 0 for one per processor
-  std::string catalog;     // the catalog's file name; empty for none
-  bool resume = false;     // skip what the catalog lists as converted and unchanged
-  std::string folder;      // where the records are, at any depth
-  std::string endings[3];  // of the x, y and z components' file names
+  int jobs = 0;                     // conversions at once; 0 for one per processor
+  std::string catalog;              // the catalog's file name; empty for none
+  bool resume = false;              // skip what the catalog lists as converted and unchanged
+  std::string folder;               // where the records are, at any depth
+  std::string endings[components];  // of the x, y and z components' file names
 };
 
 enum class request { convert, help, version, worker, misuse };

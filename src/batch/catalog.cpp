@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "constants.h"
+
 namespace cdmg2csv::batch {
 namespace {
 
@@ -75,7 +77,7 @@ bool catalog_reader::next(catalog_row& row) {
   row.status = fields[2];
   row.rows = fields[3];
   row.summary.station = fields[4];
-  for (std::size_t k = 0; k < 3; ++k) {
+  for (std::size_t k = 0; k < components; ++k) {
     row.summary.peaks[k].value = fields[5 + 2 * k];
     row.summary.peaks[k].time = fields[6 + 2 * k];
   }

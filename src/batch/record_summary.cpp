@@ -119,20 +119,20 @@ std::string rate_check(const std::vector<std::string>& header_lines) {
   return {};
 }
 
-record_summary summarize_record(const std::string (&components)[3], const component_store& store,
-                                int nt) {
+record_summary summarize_record(std::span<const std::string, components> names,
+                                const component_store& store, int nt) {
   record_summary s;
   std::vector<std::string> headers;
-  for (int c = 0; c < 3; ++c) {
-    std::vector<std::string> lines = first_lines(components[c], header_length, header_line_reach);
+  for (std::size_t c = 0; c < names.size(); ++c) {
+    std::vector<std::string> lines = first_lines(names[c], header_length, header_line_reach);
     if (c == 0 && lines.size() > header_lines_before_shown)
       s.station =
           trimmed(std::string_view(lines[header_lines_before_shown]).substr(0, text_field_width));
     headers.insert(headers.end(), lines.begin(), lines.end());
   }
   s.rate_check = rate_check(headers);
-  const float* columns[3] = {store.x, store.y, store.z};
-  for (int c = 0; c < 3; ++c) s.peaks[c] = peak_of(columns[c], nt);
+  const float* columns[components] = {store.x, store.y, store.z};
+  for (int c = 0; c < components; ++c) s.peaks[c] = peak_of(columns[c], nt);
   return s;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "constants.h"
 #include "run/run_sequence.h"
 
 namespace cdmg2csv::batch {
@@ -17,9 +19,9 @@ struct column_peak {
 
 /// What the catalog says of a converted record besides its row count.
 struct record_summary {
-  std::string station;     // the first component's sixth header line, trimmed
-  column_peak peaks[3];    // of x, y and z
-  std::string rate_check;  // empty, or what the headers say against dt
+  std::string station;            // the first component's sixth header line, trimmed
+  column_peak peaks[components];  // of x, y and z
+  std::string rate_check;         // empty, or what the headers say against dt
 };
 
 /// The peak of the first `nt` samples: the largest magnitude as the table
@@ -40,7 +42,7 @@ std::string rate_check(const std::vector<std::string>& header_lines);
 /// The summary of a record just converted: its components' headers, read
 /// again from the files named (regular files only: a pipe cannot be read
 /// twice), and the table as the store holds it.
-record_summary summarize_record(const std::string (&components)[3], const component_store& store,
-                                int nt);
+record_summary summarize_record(std::span<const std::string, components> names,
+                                const component_store& store, int nt);
 
 }  // namespace cdmg2csv::batch

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "batch/record_summary.h"
 #include "batch/worker_protocol.h"
@@ -57,10 +58,8 @@ int serve_records() {
       const int nt = run_sequence(requests, store);
       result.converted = true;
       result.rows = std::max(nt, 0);
-      if (request.summary) {
-        const std::string components[3] = {request.names[0], request.names[1], request.names[2]};
-        result.summary = summarize_record(components, store, nt);
-      }
+      if (request.summary)
+        result.summary = summarize_record(std::span(request.names).first<components>(), store, nt);
     }
     const std::string line = encode_result(result);
     long long written = 0;

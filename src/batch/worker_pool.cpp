@@ -204,7 +204,6 @@ void worker_pool::drive(int slot) {
   }
   // The end of its requests ends a worker waiting for the next.
   if (w.running()) {
-    sys::close_child_pipes(w.process);
     register_worker(slot, -1);
     (void)sys::wait_child(w.process);
   }

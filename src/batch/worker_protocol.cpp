@@ -3,6 +3,8 @@
 #include <charconv>
 #include <vector>
 
+#include "constants.h"
+
 namespace cdmg2csv::batch {
 namespace {
 
@@ -46,7 +48,7 @@ constexpr std::size_t converted_fields = 10;
 
 std::string encode_request(const record_request& r) {
   std::string out(1, r.summary ? 'c' : '-');
-  for (int c = 0; c < 3; ++c) put_counted(out, r.names[c]);
+  for (int c = 0; c < components; ++c) put_counted(out, r.names[c]);
   put_counted(out, r.folder);
   out += '\n';
   for (const std::string& name : r.names) {
@@ -60,7 +62,7 @@ bool decode_request_head(std::string_view line, record_request& r) {
   if (line.empty() || (line[0] != 'c' && line[0] != '-')) return false;
   r.summary = line[0] == 'c';
   line.remove_prefix(1);
-  for (int c = 0; c < 3; ++c)
+  for (int c = 0; c < components; ++c)
     if (!take_counted(line, r.names[c])) return false;
   return take_counted(line, r.folder) && line.empty();
 }
@@ -84,7 +86,7 @@ bool decode_result(std::string_view line, record_result& r) {
   const auto [ptr, ec] = std::from_chars(f[1].data(), f[1].data() + f[1].size(), r.rows);
   if (ec != std::errc{} || ptr != f[1].data() + f[1].size()) return false;
   r.converted = true;
-  for (int c = 0; c < 3; ++c) {
+  for (int c = 0; c < components; ++c) {
     r.summary.peaks[c].value = f[2 + 2 * static_cast<std::size_t>(c)];
     r.summary.peaks[c].time = f[3 + 2 * static_cast<std::size_t>(c)];
   }

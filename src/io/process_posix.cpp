@@ -13,7 +13,6 @@
 extern char** environ;
 
 namespace cdmg2csv::sys {
-namespace {}  // namespace
 
 std::string own_path() {
   char path[PATH_MAX];
