@@ -441,8 +441,14 @@ TEST(LinuxOnlyBatchConversion, WalkWaitsForARecordThatDoesNotFinish) {
   live_program p = start_program(dir.path(), o);
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_EQ("", read_file(p.err_path)) << "the walk ran ahead of the record not finished";
-  // The record finishes: its component comes.
-  write_file(dir / "data/a/r-090.txt", component({}));
+  // The record finishes: its component comes, once the batch reads it.
+  const int writer = writer_once_read(dir / "data/a/r-090.txt");
+  EXPECT_GE(writer, 0) << "the batch never reached the record";
+  if (writer >= 0) {
+    const std::string text = component({});
+    EXPECT_EQ(static_cast<ssize_t>(text.size()), write(writer, text.data(), text.size()));
+    close(writer);
+  }
   const run_result r = wait_program(p, 20);
   EXPECT_TRUE(r.exited && r.status == 0) << r.err;
   EXPECT_SAME_TEXT("cdmg2csv-batch: cannot read data/z: Permission denied\n", r.err);

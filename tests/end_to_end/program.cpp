@@ -1,9 +1,11 @@
 #include "end_to_end/program.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,6 +33,16 @@ void check(bool ok, const char* what) {
 }
 
 #ifndef CDMG2CSV_WINDOWS
+// File permissions made to apply to root as to anyone: the capabilities
+// that pass over them, gone from the bounding set, which is all root gets at
+// its next exec. Root stays the owner of the build and the test files,
+// wherever the build is: an account such as nobody may not reach a build
+// under /root.
+bool without_permission_override() {
+  return prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
+         prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0;
+}
+
 // An empty /dev in a mount namespace of this process's own, changes to
 // which reach no other.
 bool hide_dev() {
@@ -66,7 +78,8 @@ bool hide_dev() {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (options.unprivileged && geteuid() == 0) {
+  // Without the right to drop capabilities, as an account that has none.
+  if (options.unprivileged && geteuid() == 0 && !without_permission_override()) {
     if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(127);
   }
 #endif

@@ -45,9 +45,10 @@ struct run_options {
   // A process group of its own, as a shell gives a job: a terminal's
   // interrupt goes to the whole group.
   bool own_process_group = false;
-  // Run under an account that file permissions apply to, even when the tests
-  // run as root. Needed wherever a test relies on a file being unreadable or
-  // read-only.
+  // Run with file permissions applying to it, even when the tests run as
+  // root: as root without the capabilities that pass over them, or, where
+  // those cannot be dropped, as nobody. Needed wherever a test relies on a
+  // file being unreadable or read-only.
   bool unprivileged = false;
   std::vector<int> ignored_signals = {};  // ignored when the program starts
   std::vector<int> closed_streams = {};   // standard descriptors closed at start
