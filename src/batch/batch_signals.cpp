@@ -1,5 +1,7 @@
 #include "batch/batch_signals.h"
 
+#include <atomic>
+
 #include "batch/arguments.h"
 #include "io/process.h"
 #include "io/system.h"
@@ -12,13 +14,22 @@ namespace {
 volatile std::sig_atomic_t workers[max_jobs];
 
 extern "C" void on_stop(int sig) {
-  stop_signal = sig;
-  for (const std::sig_atomic_t id : workers) sys::pass_signal(id, sig);
+  stop_batch(sig);
 }
 
 }  // namespace
 
 volatile std::sig_atomic_t stop_signal = 0;
+
+void stop_batch(int sig) noexcept {
+  // A later signal, or the same stop seen again through a worker's end, is
+  // not passed on a second time; the flag, lock-free, settles a handler
+  // and a driver thread stopping at once.
+  static std::atomic_flag stopped = ATOMIC_FLAG_INIT;
+  if (stopped.test_and_set()) return;
+  stop_signal = sig;
+  for (const std::sig_atomic_t id : workers) sys::pass_signal(id, sig);
+}
 
 void install_batch_signal_handlers() {
   for (volatile std::sig_atomic_t& id : workers) id = -1;

@@ -34,7 +34,8 @@ std::string outcome_line(const std::string& shown, const record_outcome& o,
       return "ok  " + shown + "  " + std::to_string(o.rows) + " rows\n";
     case record_outcome::kind::kept:
       return "ok  " + shown + "  " + std::to_string(o.rows) + " rows (kept)\n";
-    case record_outcome::kind::interrupted: return "INTERRUPTED  " + shown + "\n";
+    case record_outcome::kind::interrupted:
+    case record_outcome::kind::not_started: return "INTERRUPTED  " + shown + "\n";
     case record_outcome::kind::failed: break;
   }
   return "FAILED  " + shown + "  " + o.reason + hint + "\n";
@@ -56,6 +57,7 @@ catalog_row row_of(const found_record& where, const record_outcome& o) {
       row.reason = o.reason;
       break;
     case record_outcome::kind::interrupted:
+    case record_outcome::kind::not_started:
       row.status = "interrupted";
       row.reason = "interrupted";
       break;
@@ -64,6 +66,12 @@ catalog_row row_of(const found_record& where, const record_outcome& o) {
 }
 
 }  // namespace
+
+int report_stop() {
+  sys::write_text(sys::stderr_fd,
+                  "cdmg2csv-batch: interrupted; the records not listed were not converted\n");
+  return exit_interrupted;
+}
 
 std::string same_name_but_case(const std::filesystem::path& folder, const std::string& missing) {
   std::error_code ec;
@@ -158,11 +166,7 @@ int report::finish(bool interrupted) {
       return 1;
     }
   }
-  if (interrupted) {
-    sys::write_text(sys::stderr_fd,
-                    "cdmg2csv-batch: interrupted; the records not listed were not converted\n");
-    return 1;
-  }
+  if (interrupted) return report_stop();
   return failed_ == 0 ? 0 : 1;
 }
 

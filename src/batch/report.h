@@ -50,6 +50,10 @@ class report {
   std::chrono::steady_clock::time_point last_progress_{};
 };
 
+/// Says on standard error that a stop ended the batch, and returns its exit
+/// status.
+int report_stop();
+
 /// A file in `folder` whose name is `missing` but for the case of its
 /// letters; empty if there is none.
 std::string same_name_but_case(const std::filesystem::path& folder, const std::string& missing);

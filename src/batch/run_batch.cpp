@@ -46,7 +46,7 @@ struct survey {
 survey survey_records(const batch_options& o, bool count_all) {
   survey s;
   record_walk walk(o.folder, o.endings[0]);
-  for (found_record r; walk.next(r);) {
+  for (found_record r; stop_signal == 0 && walk.next(r);) {
     ++s.records;
     if (!s.complete)
       s.complete = present(r.place / (r.record + o.endings[1])) &&
@@ -166,10 +166,12 @@ std::optional<record_outcome> settled_without_worker(const found_record& r,
 }
 
 int convert_records(const batch_options& o, std::string_view program) {
+  install_batch_signal_handlers();
   std::error_code ec;
   if (!std::filesystem::is_directory(o.folder, ec)) return misuse("no folder " + o.folder);
   const bool progress = sys::is_terminal(sys::stderr_fd);
   const survey s = survey_records(o, progress);
+  if (stop_signal != 0) return report_stop();
   if (s.records == 0) return misuse("no file under " + o.folder + " ends in " + o.endings[0]);
   if (!s.complete)
     return misuse("no record under " + o.folder + " has files ending in " + o.endings[1] + " and " +
@@ -184,7 +186,6 @@ int convert_records(const batch_options& o, std::string_view program) {
           ? o.jobs
           : std::max(
                 1, std::min<int>(max_jobs, static_cast<int>(std::thread::hardware_concurrency())));
-  install_batch_signal_handlers();
   old_catalog old(o.resume ? o.catalog : std::string(), o.endings[0]);
   {
     worker_pool pool(jobs, worker, [&shown](const found_record& r, const record_outcome& outcome) {

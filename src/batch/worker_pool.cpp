@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "batch/batch_signals.h"
+#include "constants.h"
 #include "io/process.h"
 #include "io/system.h"
 
@@ -26,6 +27,16 @@ bool ended_by_failure_routine(const sys::child_end& end) {
 #else
   return end.signal == SIGABRT;
 #endif
+}
+
+// The stop a worker's end shows, or 0: killed by an interrupt or a
+// termination request before it could handle one, or ended by its own
+// handler of one, whose message comes first on standard error.
+int stop_shown_by(const sys::child_end& end, std::string_view diagnostic) {
+  if (end.signal == SIGINT || end.signal == SIGTERM) return end.signal;
+  if (end.exited && end.status == exit_interrupted)
+    return diagnostic.starts_with("Killed") ? SIGTERM : SIGINT;
+  return 0;
 }
 
 // One worker process and what it has said but not yet been read.
@@ -82,7 +93,10 @@ record_outcome outcome_of_end(worker& w, int slot) {
   if (ended_by_failure_routine(end)) {
     o.diagnostic = diagnostic;
     o.reason = failure_reason(diagnostic);
-  } else if (end.exited && end.status == 1) {
+  } else if (const int sig = stop_shown_by(end, diagnostic); sig != 0) {
+    // Whoever sent it, a stop that reached a worker stops the batch: the
+    // record is interrupted, not failed, and none starts after it.
+    stop_batch(sig);
     o.what = record_outcome::kind::interrupted;
   } else {
     o.reason = end.exited
@@ -106,21 +120,19 @@ record_outcome convert_in(worker& w, int slot, const std::string& program,
         return o;
       }
       register_worker(slot, w.process.id);
-      // A stop that came while it started was passed on to none: the record
-      // is not begun.
-      if (stop_signal != 0) {
-        register_worker(slot, -1);
-        (void)sys::wait_child(w.process);  // its input closed, it ends
-        o.what = record_outcome::kind::interrupted;
-        return o;
-      }
+    }
+    // A stop that came since the record was taken, or while its worker
+    // started (passed on to none), leaves it unbegun.
+    if (stop_signal != 0) {
+      o.what = record_outcome::kind::not_started;
+      return o;
     }
     const std::string text = encode_request(request);
     long long written = 0;
     if (sys::write_all(w.process.input, text.data(), text.size(), written) != 0) {
       outcome_of_end(w, slot);
       if (stop_signal != 0) {
-        o.what = record_outcome::kind::interrupted;
+        o.what = record_outcome::kind::not_started;
         return o;
       }
       continue;
@@ -175,15 +187,32 @@ bool worker_pool::settle(const found_record& where, const record_outcome& outcom
   std::unique_lock<std::mutex> held(lock_);
   if (!wait_for_room(held)) return false;
   ready_.emplace(next_number_++, std::make_pair(where, outcome));
-  hand_over_ready();
+  hand_over_ready(held);
   return true;
 }
 
-void worker_pool::hand_over_ready() {
-  for (auto it = ready_.begin(); it != ready_.end() && it->first == next_handed_over_;
-       it = ready_.erase(it), ++next_handed_over_)
-    deliver_(it->second.first, it->second.second);
+void worker_pool::hand_over_ready(std::unique_lock<std::mutex>& held) {
+  // One thread hands over at a time, so that outcomes keep their order;
+  // others leave theirs to it. The lock is not held while a record is
+  // reported: drivers go on meanwhile.
+  if (handing_over_) return;
+  handing_over_ = true;
+  for (;;) {
+    std::vector<std::pair<found_record, record_outcome>> in_order;
+    for (auto it = ready_.begin(); it != ready_.end() && it->first == next_handed_over_;
+         it = ready_.erase(it), ++next_handed_over_)
+      in_order.push_back(std::move(it->second));
+    if (in_order.empty()) break;
+    held.unlock();
+    for (const auto& [where, outcome] : in_order) hand_over(where, outcome);
+    held.lock();
+  }
+  handing_over_ = false;
   changed_.notify_all();
+}
+
+void worker_pool::hand_over(const found_record& where, const record_outcome& outcome) {
+  if (outcome.what != record_outcome::kind::not_started) deliver_(where, outcome);
 }
 
 void worker_pool::drive(int slot) {
@@ -200,7 +229,7 @@ void worker_pool::drive(int slot) {
     record_outcome o = convert_in(w, slot, program_, next.request);
     std::unique_lock<std::mutex> held(lock_);
     ready_.emplace(next.number, std::make_pair(std::move(next.where), std::move(o)));
-    hand_over_ready();
+    hand_over_ready(held);
   }
   // The end of its requests ends a worker waiting for the next.
   if (w.running()) {
@@ -217,10 +246,10 @@ void worker_pool::finish() {
   }
   for (std::thread& t : drivers_)
     if (t.joinable()) t.join();
-  std::unique_lock<std::mutex> held(lock_);
+  // The drivers are gone: nothing else hands over now.
   waiting_.clear();
   // After a stop, records not started leave gaps: the rest go in order.
-  for (auto& [number, outcome] : ready_) deliver_(outcome.first, outcome.second);
+  for (auto& [number, outcome] : ready_) hand_over(outcome.first, outcome.second);
   ready_.clear();
 }
 

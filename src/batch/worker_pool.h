@@ -52,7 +52,8 @@ class worker_pool {
   };
   void drive(int slot);
   bool wait_for_room(std::unique_lock<std::mutex>& held);  // false once stopping
-  void hand_over_ready();                                  // with `lock_` held
+  void hand_over_ready(std::unique_lock<std::mutex>& held);
+  void hand_over(const found_record& where, const record_outcome& outcome);
   bool stopping() const;
 
   const int jobs_;
@@ -65,6 +66,7 @@ class worker_pool {
   long long next_number_ = 0;
   long long next_handed_over_ = 0;
   bool closing_ = false;
+  bool handing_over_ = false;  // a thread is handing outcomes over
   std::vector<std::thread> drivers_;
 };
 

@@ -32,7 +32,10 @@ struct child_end {
 /// system cannot say.
 std::string own_path();
 
-/// Starts `program` with the one argument `argument`. 0 or -errno.
+/// Starts `program` with the one argument `argument`. 0 or -errno. On POSIX
+/// the child is the first of a process group of its own: signals sent to
+/// this program's group, as a terminal sends an interrupt, do not reach it;
+/// it hears only what this program passes on.
 int start_child(const std::string& program, const char* argument, child& c);
 
 /// Closes this program's ends of the child's pipes that are still open.

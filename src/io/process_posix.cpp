@@ -43,9 +43,20 @@ int start_child(const std::string& program, const char* argument, child& c) {
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  // A process group of its own: a terminal's interrupt reaches this program
+  // alone, which passes a stop on once, and no child ends by it unasked.
+  // Signals the caller holds (a thread may) are not the child's to hold.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
   char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument), nullptr};
   pid_t pid = -1;
-  const int e = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  const int e = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   for (const int fd : {in[0], out[1], err[1]}) ::close(fd);
   if (e != 0) {

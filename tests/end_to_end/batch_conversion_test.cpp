@@ -12,6 +12,7 @@
 #include <map>
 #include <thread>
 
+#include "end_to_end/batch_runs.h"
 #include "end_to_end/program.h"
 #include "end_to_end/record_files.h"
 
@@ -22,29 +23,6 @@ namespace fs = std::filesystem;
 
 const std::string example_dir = CDMG2CSV_SOURCE_DIR "/examples/willow-creek/";
 const std::string long_record(78, 'r');
-
-run_options batch(std::vector<std::string> arguments) {
-  run_options o;
-  o.program = CDMG2CSV_BATCH_BINARY;
-  o.arguments = std::move(arguments);
-  return o;
-}
-
-std::vector<std::string> endings() {
-  return {"-360.txt", "-090.txt", "-UP.txt"};
-}
-
-std::vector<std::string> batch_arguments(std::vector<std::string> before,
-                                         const std::string& folder = "data") {
-  before.push_back(folder);
-  for (const std::string& e : endings()) before.push_back(e);
-  return before;
-}
-
-void put(const std::string& root, const std::string& path, const std::string& content) {
-  fs::create_directories(fs::path(root + "/" + path).parent_path());
-  write_file(root + "/" + path, content);
-}
 
 // One record of the tree: its folder and name under `data`.
 struct tree_record {

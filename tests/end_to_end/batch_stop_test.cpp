@@ -1,0 +1,132 @@
+// A stop of the batch converter, at any moment, as a user sends it: an
+// interrupt from the terminal to the whole job, or a termination request
+// to the batch alone. Whatever the moment, a stop is reported as a stop:
+// no record it cut is a failure, none starts after it, and every table left
+// is whole.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "end_to_end/batch_runs.h"
+#include "end_to_end/program.h"
+#include "end_to_end/record_files.h"
+
+namespace cdmg2csv::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int stress_runs = 200;
+constexpr int stress_records = 24;
+constexpr int stress_data_lines = 600;
+
+std::string record_folder(int k) {
+  char name[32];
+  std::snprintf(name, sizeof name, "data/r%02d", k);
+  return name;
+}
+
+void write_stress_tree(const scratch_dir& dir) {
+  write_file(dir / "component.txt", component(counting_lines(stress_data_lines)));
+  for (int k = 0; k < stress_records; ++k) {
+    fs::create_directories(dir / record_folder(k));
+    for (const std::string& e : endings())
+      fs::create_hard_link(dir / "component.txt", dir / (record_folder(k) + "/a" + e));
+  }
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Every file under the tree whose name ends in `ending`.
+std::vector<std::string> files_ending(const scratch_dir& dir, const std::string& ending) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+    if (e.path().string().ends_with(ending)) found.push_back(e.path().string());
+  return found;
+}
+
+struct stop_kind {
+  const char* name;
+  int signal;
+  bool to_the_group;  // as a terminal sends it; else to the batch alone
+};
+
+constexpr stop_kind stop_kinds[] = {{"interrupt from the terminal", SIGINT, true},
+                                    {"termination request to the batch", SIGTERM, false}};
+
+// What a stopped run may show, and what it leaves.
+void check_stopped_run(const scratch_dir& dir, const run_result& r, const std::string& table) {
+  ASSERT_FALSE(r.timed_out);
+  if (r.signal != 0) {
+    // Only before the batch could handle the signal: then it did nothing.
+    EXPECT_EQ("", r.out);
+    EXPECT_TRUE(files_ending(dir, ".csv").empty()) << "killed, yet it converted";
+    return;
+  }
+  ASSERT_TRUE(r.exited && (r.status == 0 || r.status == 1)) << r.status << "\n" << r.err;
+  const std::string stop_message =
+      "cdmg2csv-batch: interrupted; the records not listed were not converted\n";
+  EXPECT_EQ(r.status == 1 ? stop_message : "", r.err);
+  int previous = -1;
+  int ok = 0;
+  for (const std::string& line : lines_of(r.out)) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(std::string::npos, line.find("FAILED")) << "a stop reported as a failure";
+    const std::size_t at = line.find("data/r");
+    ASSERT_NE(std::string::npos, at);
+    const int k = std::stoi(line.substr(at + 6, 2));
+    EXPECT_GT(k, previous) << "out of order, or listed twice";
+    previous = k;
+    const std::string table_path = dir / (record_folder(k) + "/a.csv");
+    if (line.starts_with("ok  ")) {
+      ++ok;
+      EXPECT_EQ(table, read_file(table_path));
+    } else {
+      EXPECT_TRUE(line.starts_with("INTERRUPTED  ")) << line;
+    }
+  }
+  if (r.status == 0) {
+    EXPECT_EQ(stress_records, ok);
+  }
+  const std::string catalog = read_file(dir / "catalog.csv");
+  EXPECT_TRUE(catalog.empty() || catalog.starts_with(catalog_header_line()));
+  EXPECT_EQ(std::string::npos, catalog.find(",failed,")) << catalog;
+  EXPECT_TRUE(files_ending(dir, ".partial").empty()) << "a partial file left behind";
+}
+
+// The stress test: 200 stops at moments spread over the first ~150 ms of a
+// run, the first 50 ms included, where the workers are still starting.
+TEST(LinuxOnlyBatchStop, AStopAtAnyMomentIsReportedAsAStop) {
+  const std::string table = counting_table(stress_data_lines);
+  std::mt19937 moments(20261215);
+  std::uniform_int_distribution<int> microseconds(0, 150000);
+  for (int run = 0; run < stress_runs; ++run) {
+    const stop_kind& kind = stop_kinds[run % 2];
+    const int after = run < 20 ? run * 2500 : microseconds(moments);
+    SCOPED_TRACE(std::string(kind.name) + " after " + std::to_string(after) + " us, run " +
+                 std::to_string(run));
+    scratch_dir dir;
+    write_stress_tree(dir);
+    run_options o = batch(batch_arguments({"-j", "3", "--catalog", "catalog.csv"}));
+    o.own_process_group = true;
+    live_program p = start_program(dir.path(), o);
+    std::this_thread::sleep_for(std::chrono::microseconds(after));
+    kill(kind.to_the_group ? -p.pid : p.pid, kind.signal);
+    check_stopped_run(dir, wait_program(p, 20), table);
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+}  // namespace
+}  // namespace cdmg2csv::testing
