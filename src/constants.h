@@ -55,6 +55,8 @@ inline constexpr int table_buffer_size = read_buffer_size / row_length * row_len
 
 inline constexpr int exit_normal = 0;
 inline constexpr int exit_interrupted = 1;
+// The batch converters: a record, or their catalog, failed.
+inline constexpr int exit_failures = 1;
 // Arguments the program does not take: nothing was run.
 inline constexpr int exit_misuse = 2;
 

@@ -1,5 +1,7 @@
 #include "batch/record_summary.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -12,7 +14,9 @@ namespace {
 
 // Of a header line, what is looked at for a stated rate.
 constexpr std::size_t header_line_reach = 1024;
-constexpr double assumed_rate = 1.0 / 0.005;
+// The rate the table assumes: dt, a float near 0.005, rounded to the whole
+// samples a second it stands for.
+const double assumed_rate = std::round(1.0 / static_cast<double>(dt));
 
 std::string trimmed(std::string_view s) {
   const auto first = s.find_first_not_of(' ');
@@ -95,6 +99,50 @@ column_peak peak_of(const float* samples, int nt) {
   return {shown(samples[first], value_width), shown(static_cast<float>(first) * dt, time_width)};
 }
 
+int stated_points(std::string_view line) {
+  constexpr std::string_view label = "no. of points";
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (!matches_at(line, at, label)) continue;
+    std::size_t k = at + label.size();
+    while (k < line.size() && line[k] == ' ') ++k;
+    if (k == line.size() || line[k] != '=') continue;
+    ++k;
+    while (k < line.size() && line[k] == ' ') ++k;
+    int n = 0;
+    const auto [ptr, ec] = std::from_chars(line.data() + k, line.data() + line.size(), n);
+    if (ec == std::errc{} && ptr != line.data() + k && n >= 0) return n;
+  }
+  return -1;
+}
+
+std::string length_check(const int (&points)[components], const int (&stated)[components], int nt) {
+  constexpr const char* names[components] = {"x", "y", "z"};
+  std::string check;
+  const auto add = [&check](const std::string& part) {
+    check += (check.empty() ? "" : "; ") + part;
+  };
+  for (int c = 0; c < components; ++c) {
+    // The table always leaves out a component's last 8 samples read.
+    if (stated[c] >= 0 && points[c] < stated[c] - fields_per_record)
+      add(std::string(names[c]) + " has " + std::to_string(std::max(points[c], 0)) + " of " +
+          std::to_string(stated[c]) + " stated points");
+  }
+  for (int c = 0; c < components; ++c) {
+    if (points[c] >= nt) continue;
+    add(points[c] < 1 ? std::string(names[c]) + " all zeros"
+                      : std::string(names[c]) + " zero-padded after " +
+                            shown(static_cast<float>(points[c] - 1) * dt, time_width) + " s");
+  }
+  return check;
+}
+
+std::string station_of(const std::string& first_component) {
+  const std::vector<std::string> lines =
+      first_lines(first_component, header_lines_before_shown + 1, header_line_reach);
+  if (lines.size() <= header_lines_before_shown) return {};
+  return trimmed(std::string_view(lines[header_lines_before_shown]).substr(0, text_field_width));
+}
+
 std::string stated_rate(std::string_view line) {
   for (std::size_t at = 0; at < line.size(); ++at) {
     if (!matches_at(line, at, "samples/sec") && !matches_at(line, at, "pts/sec")) continue;
@@ -123,16 +171,24 @@ record_summary summarize_record(std::span<const std::string, components> names,
                                 const component_store& store, int nt) {
   record_summary s;
   std::vector<std::string> headers;
+  int stated[components];
   for (std::size_t c = 0; c < names.size(); ++c) {
     std::vector<std::string> lines = first_lines(names[c], header_length, header_line_reach);
     if (c == 0 && lines.size() > header_lines_before_shown)
       s.station =
           trimmed(std::string_view(lines[header_lines_before_shown]).substr(0, text_field_width));
+    stated[c] = -1;
+    for (const std::string& line : lines)
+      if (stated[c] < 0) stated[c] = stated_points(line);
     headers.insert(headers.end(), lines.begin(), lines.end());
   }
   s.rate_check = rate_check(headers);
   const float* columns[components] = {store.x, store.y, store.z};
-  for (int c = 0; c < components; ++c) s.peaks[c] = peak_of(columns[c], nt);
+  for (int c = 0; c < components; ++c) {
+    s.peaks[c] = peak_of(columns[c], nt);
+    s.points[c] = std::to_string(std::max(store.component_nt[c], 0));
+  }
+  s.length_check = length_check(store.component_nt, stated, nt);
   return s;
 }
 

@@ -1,10 +1,13 @@
 #include "batch/record_walk.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 namespace cdmg2csv::batch {
 namespace {
+
+namespace fs = std::filesystem;
 
 // The folder as the user gave it, without trailing separators, which
 // `find` would not show twice either.
@@ -13,58 +16,79 @@ std::string shown_folder(std::string folder) {
   return folder;
 }
 
+bool holds_ending(const std::string& name, const std::string& ending) {
+  return name.size() > ending.size() && name.ends_with(ending);
+}
+
 }  // namespace
 
-record_walk::record_walk(const std::string& folder, const std::string& ending,
-                         std::function<void(const std::string&)> unreadable, std::size_t window)
-    : ending_(ending),
-      unreadable_(std::move(unreadable)),
-      window_(std::max<std::size_t>(window, 1)) {
+record_walk::record_walk(const std::string& folder, const std::string& ending, std::size_t window)
+    : ending_(ending), window_(std::max<std::size_t>(window, 1)) {
   std::error_code ec;
   level root;
-  root.place = std::filesystem::absolute(folder, ec);
+  root.place = fs::absolute(folder, ec);
   root.shown = shown_folder(folder);
   levels_.push_back(std::move(root));
+}
+
+// What an entry is to the walk; false if it does not matter.
+bool record_walk::classify(const fs::directory_entry& e, const std::string& name, entry& out,
+                           level& l) const {
+  std::error_code ec;
+  const fs::file_status status = e.symlink_status(ec);
+  if (ec) {
+    // A folder that can be listed but not searched: nothing in it can be
+    // looked up, which is said once, of the folder.
+    if (ec == std::errc::permission_denied) {
+      if (l.problem.empty()) l.problem = "cannot search: " + ec.message();
+      return false;
+    }
+    out = {name, entry_kind::problem, "cannot look up: " + ec.message()};
+    return true;
+  }
+  if (fs::is_directory(status)) {
+    out = {name + "/", entry_kind::folder, {}};
+    return true;
+  }
+  if (!holds_ending(name, ending_)) return false;
+  // A link that leads to a folder is not followed; one to a file is the
+  // record's component, as is anything else so named, which the batch
+  // refuses if it cannot be read as a file.
+  if (fs::is_symlink(status) && fs::is_directory(fs::status(e.path(), ec))) return false;
+  out = {name, entry_kind::record, {}};
+  return true;
 }
 
 bool record_walk::refill(level& l) {
   l.window.clear();
   l.at = 0;
   std::error_code ec;
-  std::filesystem::directory_iterator it(l.place, ec);
+  fs::directory_iterator it(l.place, ec);
   if (ec) {
-    if (unreadable_) unreadable_(l.shown + ": " + ec.message());
+    l.problem = "cannot read: " + ec.message();
+    l.last_window = true;
     return false;
   }
   // The `window_` smallest keys above `after`, kept as a heap with the
   // largest on top.
   const auto by_key = [](const entry& a, const entry& b) { return a.key < b.key; };
   bool more = false;
-  for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) {
       // What the folder holds beyond here cannot be known: said, not passed
       // over in silence.
-      if (unreadable_) unreadable_(l.shown + ": " + ec.message());
+      if (l.problem.empty()) l.problem = "cannot read: " + ec.message();
       break;
     }
     std::string name;
     try {
       name = it->path().filename().string();
     } catch (const std::exception&) {
-      continue;  // a name this system's narrow characters cannot hold
-    }
-    const std::filesystem::file_status status = it->symlink_status(ec);
-    if (ec) continue;
-    entry e;
-    if (std::filesystem::is_directory(status)) {
-      e = {name + "/", true};
-    } else if (std::filesystem::is_regular_file(status) && name.size() > ending_.size() &&
-               name.ends_with(ending_)) {
-      e = {std::move(name), false};
-    } else {
+      if (l.problem.empty()) l.problem = "cannot read: a name this system cannot show";
       continue;
     }
-    if (e.key <= l.after) continue;  // handed out before
+    entry e;
+    if (!classify(*it, name, e, l) || e.key <= l.after) continue;  // handed out before
     if (l.window.size() == window_) {
       if (!(e.key < l.window.front().key)) {
         more = true;
@@ -79,7 +103,9 @@ bool record_walk::refill(level& l) {
     std::push_heap(l.window.begin(), l.window.end(), by_key);
   }
   std::sort_heap(l.window.begin(), l.window.end(), by_key);
-  l.last_window = !more;
+  // A folder that failed partway is read no further: what was read goes
+  // out, then the problem.
+  l.last_window = !more || !l.problem.empty();
   return !l.window.empty();
 }
 
@@ -87,12 +113,17 @@ bool record_walk::next(found_record& found) {
   while (!levels_.empty()) {
     level& l = levels_.back();
     if (l.at == l.window.size() && (l.last_window || !refill(l))) {
+      found = {};
+      found.folder = l.shown;
+      found.place = l.place;
+      found.problem = std::move(l.problem);
       levels_.pop_back();
-      continue;
+      if (found.problem.empty()) continue;
+      return true;
     }
     const entry e = l.window[l.at++];
     l.after = e.key;
-    if (e.folder) {
+    if (e.kind == entry_kind::folder) {
       level below;
       const std::string name = e.key.substr(0, e.key.size() - 1);
       below.place = l.place / name;
@@ -101,8 +132,10 @@ bool record_walk::next(found_record& found) {
       continue;
     }
     found.folder = l.shown;
-    found.record = e.key.substr(0, e.key.size() - ending_.size());
     found.place = l.place;
+    found.problem = e.problem;
+    found.record =
+        e.kind == entry_kind::record ? e.key.substr(0, e.key.size() - ending_.size()) : e.key;
     return true;
   }
   return false;

@@ -2,45 +2,48 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace cdmg2csv::batch {
 
-/// A record found: a regular file whose name ends in the x component's
-/// ending.
+/// What the walk found: a record, a file whose name ends in the x
+/// component's ending (a link to a file counts; a folder never does), or a
+/// place it could not read, which is reported as a failed record.
 struct found_record {
   std::string folder;           // as shown: the folder given, then the folders below it
-  std::string record;           // the file's name less the ending
+  std::string record;           // the file's name less the ending; empty for a folder
   std::filesystem::path place;  // the folder, whatever the working folder
+  std::string problem;          // empty, or why the walk could not read this place
 };
 
 /// Finds the records under a folder, at any depth, one at a time, in the
 /// order of their x components' paths taken as bytes (as `sort` orders them
-/// in the C locale). Links are not followed. Memory does not grow with the
-/// number of records: of each folder on the way down it holds at most
-/// `window` names at once, reading the folder again for the next ones.
+/// in the C locale). Links to folders are not followed. Memory does not grow
+/// with the number of records: of each folder on the way down it holds at
+/// most `window` names at once, reading the folder again for the next ones.
+/// Nothing is passed over in silence: a folder that cannot be read or
+/// searched, or an entry that cannot be looked up, comes as a place with its
+/// problem, in its order.
 class record_walk {
  public:
   static constexpr std::size_t default_window = 4096;
 
-  /// `unreadable` hears of each folder that cannot be read, with the
-  /// system's reason; the walk goes on without it.
   record_walk(const std::string& folder, const std::string& ending,
-              std::function<void(const std::string&)> unreadable = {},
               std::size_t window = default_window);
 
-  /// The next record, or false once there is none.
+  /// The next record or problem, or false once there is none.
   bool next(found_record& found);
 
  private:
-  // A folder's entry that matters: a folder, or a file with the ending.
-  // Ordered by `key`, the name with a "/" after a folder's, so that whole
-  // paths come out in byte order.
+  // A folder's entry that matters: a folder, a file with the ending, or an
+  // entry that cannot be looked up. Ordered by `key`, the name with a "/"
+  // after a folder's, so that whole paths come out in byte order.
+  enum class entry_kind { folder, record, problem };
   struct entry {
     std::string key;
-    bool folder;
+    entry_kind kind;
+    std::string problem;
   };
   struct level {
     std::filesystem::path place;
@@ -49,12 +52,14 @@ class record_walk {
     std::vector<entry> window;
     std::size_t at = 0;
     bool last_window = false;  // no entry beyond the window's
+    std::string problem;       // why the folder could not be read whole, told at its end
   };
   bool refill(level& l);
+  bool classify(const std::filesystem::directory_entry& e, const std::string& name, entry& out,
+                level& l) const;
 
   std::vector<level> levels_;
   std::string ending_;
-  std::function<void(const std::string&)> unreadable_;
   std::size_t window_;
 };
 

@@ -1,8 +1,5 @@
 #include "batch/report.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <system_error>
 
 #include "batch/progress.h"
@@ -27,38 +24,28 @@ bool same_but_case(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::string outcome_line(const std::string& shown, const record_outcome& o,
-                         const std::string& hint) {
-  switch (o.what) {
-    case record_outcome::kind::converted:
-      return "ok  " + shown + "  " + std::to_string(o.rows) + " rows\n";
-    case record_outcome::kind::kept:
-      return "ok  " + shown + "  " + std::to_string(o.rows) + " rows (kept)\n";
-    case record_outcome::kind::interrupted:
-    case record_outcome::kind::not_started: return "INTERRUPTED  " + shown + "\n";
-    case record_outcome::kind::failed: break;
-  }
-  return "FAILED  " + shown + "  " + o.reason + hint + "\n";
+std::string shown_place(const found_record& where) {
+  return where.record.empty() ? where.folder : where.folder + "/" + where.record;
 }
 
 catalog_row row_of(const found_record& where, const record_outcome& o) {
   catalog_row row;
   row.folder = where.folder;
   row.record = where.record;
+  row.summary = o.summary;
   switch (o.what) {
     case record_outcome::kind::converted:
     case record_outcome::kind::kept:
-      row.status = "ok";
+      row.status = status_text(catalog_status::ok);
       row.rows = std::to_string(o.rows);
-      row.summary = o.summary;
       break;
     case record_outcome::kind::failed:
-      row.status = "failed";
+      row.status = status_text(catalog_status::failed);
       row.reason = o.reason;
       break;
     case record_outcome::kind::interrupted:
     case record_outcome::kind::not_started:
-      row.status = "interrupted";
+      row.status = status_text(catalog_status::interrupted);
       row.reason = "interrupted";
       break;
   }
@@ -66,6 +53,44 @@ catalog_row row_of(const found_record& where, const record_outcome& o) {
 }
 
 }  // namespace
+
+std::string escaped(std::string_view name) {
+  std::string shown;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (u < 0x20 || u == 0x7f) {
+      constexpr char hex[] = "0123456789abcdef";
+      shown += "\\x";
+      shown += hex[u >> 4];
+      shown += hex[u & 0xf];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+std::string outcome_line(const found_record& where, const record_outcome& o) {
+  const std::string shown = escaped(shown_place(where));
+  const std::string flag =
+      o.summary.length_check.empty() ? "" : "  (" + escaped(o.summary.length_check) + ")";
+  switch (o.what) {
+    case record_outcome::kind::converted:
+      return "ok  " + shown + "  " + std::to_string(o.rows) + " rows" + flag + "\n";
+    case record_outcome::kind::kept:
+      return "ok  " + shown + "  " + std::to_string(o.rows) + " rows (kept)" + flag + "\n";
+    case record_outcome::kind::interrupted:
+    case record_outcome::kind::not_started: return "INTERRUPTED  " + shown + "\n";
+    case record_outcome::kind::failed: break;
+  }
+  return "FAILED  " + shown + "  " + escaped(o.reason) + "\n";
+}
 
 int report_stop() {
   sys::write_text(sys::stderr_fd,
@@ -86,47 +111,29 @@ std::string same_name_but_case(const std::filesystem::path& folder, const std::s
   return {};
 }
 
-report::report(const batch_options& options, long long total)
-    : options_(options),
-      total_(total),
+std::string reason_with_hint(const found_record& where, const std::string& reason) {
+  if (reason.find(missing_file) == std::string::npos) return reason;
+  const std::string found = same_name_but_case(where.place, reason.substr(0, reason.find(": ")));
+  return found.empty() ? reason : reason + " (there is " + found + ")";
+}
+
+report::report(long long total, catalog_file* catalog)
+    : total_(total),
+      catalog_(catalog),
       progress_(sys::is_terminal(sys::stderr_fd)),
       progress_on_output_screen_(progress_ && sys::is_terminal(sys::stdout_fd)) {
   show_progress(true);
-  if (options_.catalog.empty()) return;
-  // Written beside the catalog and put in its place at the end: the old
-  // one, which --resume reads meanwhile, stays whole until then.
-  catalog_partial_ = options_.catalog + ".partial";
-  catalog_ = std::fopen(catalog_partial_.c_str(), "wb");
-  if (catalog_ == nullptr) {
-    catalog_error_ = "cannot write " + catalog_partial_ + ": " + std::strerror(errno);
-    return;
-  }
-  std::fputs((std::string(catalog_header) + row_end).c_str(), catalog_);
-}
-
-report::~report() {
-  if (catalog_ != nullptr) std::fclose(catalog_);
 }
 
 void report::record(const found_record& where, const record_outcome& o) {
-  const std::string shown = where.folder + "/" + where.record;
-  std::string hint;
-  if (o.what == record_outcome::kind::failed && o.reason.find(missing_file) != std::string::npos) {
-    const std::string missing = o.reason.substr(0, o.reason.find(": "));
-    const std::string found = same_name_but_case(where.place, missing);
-    if (!found.empty()) hint = " (there is " + found + ")";
-  }
   // On the same screen, a record's line goes where the progress line was.
   if (progress_on_output_screen_) clear_progress();
-  sys::write_text(sys::stdout_fd, outcome_line(shown, o, hint));
-  if (!o.diagnostic.empty()) sys::write_text(sys::stderr_fd, shown + ":\n" + o.diagnostic);
-  if (catalog_ != nullptr) {
-    const std::string line = catalog_line(row_of(where, o)) + row_end;
-    std::fwrite(line.data(), 1, line.size(), catalog_);
-  }
+  sys::write_text(sys::stdout_fd, outcome_line(where, o));
+  if (!o.diagnostic.empty())
+    sys::write_text(sys::stderr_fd, escaped(shown_place(where)) + ":\n" + o.diagnostic);
+  if (catalog_ != nullptr) catalog_->add(row_of(where, o));
   ++done_;
-  if (o.what == record_outcome::kind::failed || o.what == record_outcome::kind::interrupted)
-    ++failed_;
+  if (o.what != record_outcome::kind::converted && o.what != record_outcome::kind::kept) ++failed_;
   show_progress(false);
 }
 
@@ -152,22 +159,17 @@ void report::clear_progress() {
 }
 
 int report::finish(bool interrupted) {
+  // The last count, whatever the interval: "0 s left" once all are done.
+  show_progress(true);
   clear_progress();
   if (catalog_ != nullptr) {
-    const bool written = std::fflush(catalog_) == 0 && std::ferror(catalog_) == 0;
-    const bool closed = std::fclose(catalog_) == 0;
-    catalog_ = nullptr;
-    std::error_code ec;
-    if (written && closed) std::filesystem::rename(catalog_partial_, options_.catalog, ec);
-    if (!written || !closed || ec) {
-      sys::write_text(sys::stderr_fd,
-                      "cdmg2csv-batch: cannot write the catalog " + options_.catalog +
-                          (ec ? std::string(": ") + ec.message() : std::string()) + "\n");
-      return 1;
+    if (const std::string why = catalog_->finish(); !why.empty()) {
+      sys::write_text(sys::stderr_fd, "cdmg2csv-batch: " + why + "\n");
+      return exit_failures;
     }
   }
   if (interrupted) return report_stop();
-  return failed_ == 0 ? 0 : 1;
+  return failed_ == 0 ? exit_normal : exit_failures;
 }
 
 }  // namespace cdmg2csv::batch

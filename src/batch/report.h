@@ -1,34 +1,28 @@
 #pragma once
 
 #include <chrono>
-#include <cstdio>
+#include <filesystem>
 #include <string>
 
-#include "batch/arguments.h"
-#include "batch/catalog.h"
+#include "batch/catalog_file.h"
 #include "batch/record_outcome.h"
 #include "batch/record_walk.h"
 
 namespace cdmg2csv::batch {
 
-/// What the batch shows and keeps of its records, in their order: one line
-/// each on standard output, each failure's diagnostic on standard error, the
-/// catalog's rows, and on a terminal a progress line on standard error.
+/// What the batch shows of its records, in their order: one line each on
+/// standard output, each failure's diagnostic on standard error, each row
+/// to the catalog if there is one, and on a terminal a progress line on
+/// standard error.
 class report {
  public:
   /// `total` is the number of records, -1 when unknown; the progress line
-  /// shows only where standard error is a terminal.
-  report(const batch_options& options, long long total);
-  ~report();
-  report(const report&) = delete;
-  report& operator=(const report&) = delete;
-
-  /// Empty, or why the catalog cannot be written.
-  const std::string& catalog_error() const { return catalog_error_; }
+  /// shows only where standard error is a terminal. `catalog` may be null.
+  report(long long total, catalog_file* catalog);
 
   void record(const found_record& where, const record_outcome& outcome);
 
-  /// Puts the catalog in place and clears the progress line. Returns the
+  /// Clears the progress line and puts the catalog in place. Returns the
   /// exit status: 0 if every record converted, else 1.
   int finish(bool interrupted);
 
@@ -36,13 +30,10 @@ class report {
   void show_progress(bool now);
   void clear_progress();
 
-  const batch_options& options_;
   const long long total_;
+  catalog_file* const catalog_;
   const bool progress_;
   const bool progress_on_output_screen_;  // standard output shows on the same terminal
-  std::FILE* catalog_ = nullptr;
-  std::string catalog_partial_;
-  std::string catalog_error_;
   long long done_ = 0;
   long long failed_ = 0;
   std::size_t progress_shown_ = 0;  // columns of the progress line on the screen
@@ -54,8 +45,21 @@ class report {
 /// status.
 int report_stop();
 
+/// The line a record shows, as written, line end included: its status, its
+/// place and what became of it. Control characters in names show escaped
+/// (a line end as \n), so that one record is one line.
+std::string outcome_line(const found_record& where, const record_outcome& o);
+
+/// A name as an output line shows it: control characters as \n, \r, \t or
+/// \xHH; everything else as it is.
+std::string escaped(std::string_view name);
+
 /// A file in `folder` whose name is `missing` but for the case of its
 /// letters; empty if there is none.
 std::string same_name_but_case(const std::filesystem::path& folder, const std::string& missing);
+
+/// The reason of a failed record with the hint a user needs: for a missing
+/// file, the file of the same name but for case, if there is one.
+std::string reason_with_hint(const found_record& where, const std::string& reason);
 
 }  // namespace cdmg2csv::batch

@@ -11,6 +11,8 @@
 #include "batch/arguments.h"
 #include "batch/batch_signals.h"
 #include "batch/catalog.h"
+#include "batch/catalog_file.h"
+#include "batch/record_checks.h"
 #include "batch/record_walk.h"
 #include "batch/report.h"
 #include "batch/serve_records.h"
@@ -23,16 +25,11 @@
 namespace cdmg2csv::batch {
 namespace {
 
-constexpr std::string_view table_ending = ".csv";
+namespace fs = std::filesystem;
 
 int misuse(const std::string& why) {
   sys::write_text(sys::stderr_fd, "cdmg2csv-batch: " + why + "\n");
   return exit_misuse;
-}
-
-bool present(const std::filesystem::path& p) {
-  std::error_code ec;
-  return std::filesystem::exists(p, ec);
 }
 
 // What the first walk learns: how many records, and whether any has all
@@ -48,26 +45,12 @@ survey survey_records(const batch_options& o, bool count_all) {
   record_walk walk(o.folder, o.endings[0]);
   for (found_record r; stop_signal == 0 && walk.next(r);) {
     ++s.records;
-    if (!s.complete)
-      s.complete = present(r.place / (r.record + o.endings[1])) &&
-                   present(r.place / (r.record + o.endings[2]));
+    if (!s.complete && r.problem.empty())
+      s.complete = component_present(r.place / (r.record + o.endings[1])) &&
+                   component_present(r.place / (r.record + o.endings[2]));
     if (s.complete && !count_all) break;
   }
   return s;
-}
-
-// Why cdmg2csv could not be given a record's names, or empty: it reads
-// names of at most 80 columns, and one per line. The worker is told the
-// folder on one line too.
-std::string unusable_name(const record_request& request) {
-  for (const std::string& name : request.names) {
-    if (name.size() > static_cast<std::size_t>(text_field_width))
-      return "name longer than 80 characters: " + name;
-    if (name.find_first_of("\r\n") != std::string::npos) return "name holds a line end: " + name;
-  }
-  if (request.folder.find_first_of("\r\n") != std::string::npos)
-    return "folder's name holds a line end";
-  return {};
 }
 
 // The rows a catalog row lists, where they are a table's: from 0 to the
@@ -78,9 +61,9 @@ bool listed_rows(const catalog_row& row, int& rows) {
   return ec == std::errc{} && ptr == end && rows >= 0 && rows <= store_size;
 }
 
-long long modified(const std::filesystem::path& p, bool& ok) {
+long long modified(const fs::path& p, bool& ok) {
   std::error_code ec;
-  const auto t = std::filesystem::last_write_time(p, ec);
+  const auto t = fs::last_write_time(p, ec);
   ok = ok && !ec;
   return static_cast<long long>(t.time_since_epoch().count());
 }
@@ -89,9 +72,9 @@ long long modified(const std::filesystem::path& p, bool& ok) {
 // still has the rows listed and is newer than its three components.
 bool still_current(const found_record& r, const std::string (&names)[4], const catalog_row& old) {
   int rows = 0;
-  if (old.status != "ok" || !listed_rows(old, rows)) return false;
+  if (old.status != status_text(catalog_status::ok) || !listed_rows(old, rows)) return false;
   std::error_code ec;
-  const auto size = std::filesystem::file_size(r.place / names[3], ec);
+  const auto size = fs::file_size(r.place / names[3], ec);
   if (ec || size != static_cast<std::uintmax_t>(rows) * row_length) return false;
   bool ok = true;
   const long long table = modified(r.place / names[3], ok);
@@ -106,10 +89,9 @@ class old_catalog {
  public:
   old_catalog(const std::string& file, const std::string& ending)
       : file_(file.empty() ? nullptr : std::fopen(file.c_str(), "rb")),
-        reader_(file_),
+        reader_(file_ != nullptr ? std::optional<catalog_reader>(file_) : std::nullopt),
         ending_(ending) {
-    more_ = file_ != nullptr && reader_.next(row_);
-    if (more_ && row_.folder == "folder" && row_.record == "record") advance();
+    advance();
   }
   ~old_catalog() {
     if (file_ != nullptr) std::fclose(file_);
@@ -128,10 +110,10 @@ class old_catalog {
   std::string key_of(const catalog_row& row) const {
     return row.folder + "/" + row.record + ending_;
   }
-  void advance() { more_ = reader_.next(row_); }
+  void advance() { more_ = reader_ && reader_->next(row_); }
 
   std::FILE* file_;
-  catalog_reader reader_;
+  std::optional<catalog_reader> reader_;
   std::string ending_;
   catalog_row row_;
   bool more_ = false;
@@ -140,20 +122,24 @@ class old_catalog {
 // What a worker is asked of a record.
 record_request request_for(const found_record& r, const batch_options& o) {
   record_request request;
-  request.summary = !o.catalog.empty();
   request.folder = r.place.string();
   for (int c = 0; c < components; ++c) request.names[c] = r.record + o.endings[c];
   request.names[3] = r.record + std::string(table_ending);
   return request;
 }
 
-// What a record comes to without a worker, if anything: refused for its
-// names, or kept by --resume.
+// What a record comes to without a worker, if anything: a place the walk
+// could not read, a record refused for its names or its files, or one kept
+// by --resume.
 std::optional<record_outcome> settled_without_worker(const found_record& r,
                                                      const record_request& request,
                                                      const batch_options& o, old_catalog& old) {
   record_outcome outcome;
-  if (std::string why = unusable_name(request); !why.empty()) {
+  if (!r.problem.empty()) {
+    outcome.reason = r.problem;
+    return outcome;
+  }
+  if (std::string why = refusal(r.place, request.names); !why.empty()) {
     outcome.reason = std::move(why);
     return outcome;
   }
@@ -165,10 +151,35 @@ std::optional<record_outcome> settled_without_worker(const found_record& r,
   return outcome;
 }
 
-int convert_records(const batch_options& o, std::string_view program) {
-  install_batch_signal_handlers();
+// What a record that failed or was cut left of its new table: the old one,
+// if any, stays.
+void remove_staged_table(const found_record& r) {
+  if (r.record.empty()) return;
+  std::error_code ignored;
+  fs::remove(r.place / (r.record + std::string(table_ending) + std::string(staged_table_suffix)),
+             ignored);
+}
+
+int jobs_of(const batch_options& o) {
+  if (o.jobs > 0) return o.jobs;
+  const int processors = static_cast<int>(std::thread::hardware_concurrency());
+  return std::max(1, std::min(max_jobs, processors));
+}
+
+// Why the run cannot start on its folder and catalog, or empty.
+std::string unusable_start(const batch_options& o) {
   std::error_code ec;
-  if (!std::filesystem::is_directory(o.folder, ec)) return misuse("no folder " + o.folder);
+  if (!fs::is_directory(o.folder, ec)) return "no folder " + o.folder;
+  fs::directory_iterator readable(o.folder, ec);
+  if (ec) return "cannot read " + o.folder + ": " + ec.message();
+  if (!o.catalog.empty()) return catalog_clash(o.catalog, o.folder, o.endings);
+  return {};
+}
+
+int convert_records(const batch_options& o, std::string_view program) {
+  // First: a stop at any moment from here on is a stop.
+  install_batch_signal_handlers();
+  if (const std::string why = unusable_start(o); !why.empty()) return misuse(why);
   const bool progress = sys::is_terminal(sys::stderr_fd);
   const survey s = survey_records(o, progress);
   if (stop_signal != 0) return report_stop();
@@ -177,23 +188,27 @@ int convert_records(const batch_options& o, std::string_view program) {
     return misuse("no record under " + o.folder + " has files ending in " + o.endings[1] + " and " +
                   o.endings[2] + "; check the endings");
 
-  report shown(o, progress ? s.records : -1);
-  if (!shown.catalog_error().empty()) return misuse(shown.catalog_error());
+  old_catalog old(o.resume ? o.catalog : std::string(), o.endings[0]);
+  catalog_file catalog;
+  if (!o.catalog.empty()) {
+    if (const std::string why = catalog.open(o.catalog); !why.empty()) return misuse(why);
+  }
+  report shown(progress ? s.records : -1, o.catalog.empty() ? nullptr : &catalog);
   std::string worker = sys::own_path();
   if (worker.empty()) worker = program;
-  const int jobs =
-      o.jobs > 0
-          ? o.jobs
-          : std::max(
-                1, std::min<int>(max_jobs, static_cast<int>(std::thread::hardware_concurrency())));
-  old_catalog old(o.resume ? o.catalog : std::string(), o.endings[0]);
   {
-    worker_pool pool(jobs, worker, [&shown](const found_record& r, const record_outcome& outcome) {
+    worker_pool pool(jobs_of(o), worker, [&](const found_record& r, record_outcome outcome) {
+      if (outcome.what == record_outcome::kind::failed && r.problem.empty()) {
+        outcome.reason = reason_with_hint(r, outcome.reason);
+        if (outcome.summary.station.empty())
+          outcome.summary.station = station_of((r.place / (r.record + o.endings[0])).string());
+      }
+      if (outcome.what == record_outcome::kind::failed ||
+          outcome.what == record_outcome::kind::interrupted)
+        remove_staged_table(r);
       shown.record(r, outcome);
     });
-    record_walk walk(o.folder, o.endings[0], [](const std::string& why) {
-      sys::write_text(sys::stderr_fd, "cdmg2csv-batch: cannot read " + why + "\n");
-    });
+    record_walk walk(o.folder, o.endings[0]);
     for (found_record r; stop_signal == 0 && walk.next(r);) {
       const record_request request = request_for(r, o);
       const std::optional<record_outcome> settled = settled_without_worker(r, request, o, old);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <span>
+#include <system_error>
 
+#include "batch/record_checks.h"
 #include "batch/record_summary.h"
 #include "batch/worker_protocol.h"
 #include "constants.h"
@@ -13,6 +16,7 @@
 #include "io/process.h"
 #include "io/system.h"
 #include "io/unit11.h"
+#include "output/write_table.h"
 #include "run/run_sequence.h"
 #include "run/signals.h"
 
@@ -35,6 +39,18 @@ bool read_head(record_reader& requests, record_request& request, bool& broken) {
   return true;
 }
 
+// Puts a staged table in its place; empty, or why it could not be.
+std::string put_in_place(const std::string& table) {
+  if (!last_table_staged()) return {};
+  const std::string staged = table + std::string(staged_table_suffix);
+  std::error_code ec;
+  std::filesystem::rename(staged, table, ec);
+  if (!ec) return {};
+  const std::string why = table + ": cannot put the table in place: " + ec.message();
+  std::filesystem::remove(staged, ec);
+  return why;
+}
+
 }  // namespace
 
 int serve_records() {
@@ -46,6 +62,7 @@ int serve_records() {
   record_reader requests;
   reader_open(requests, sys::stdin_fd, unit_stdin, request_buffer);
   prepare_run_memory(&store, sizeof store);
+  stage_tables(staged_table_suffix);
   record_request request;
   bool broken = false;
   while (read_head(requests, request, broken)) {
@@ -56,10 +73,10 @@ int serve_records() {
     } else {
       start_run(store);
       const int nt = run_sequence(requests, store);
-      result.converted = true;
+      result.reason = put_in_place(request.names[3]);
+      result.converted = result.reason.empty();
       result.rows = std::max(nt, 0);
-      if (request.summary)
-        result.summary = summarize_record(std::span(request.names).first<components>(), store, nt);
+      result.summary = summarize_record(std::span(request.names).first<components>(), store, nt);
     }
     const std::string line = encode_result(result);
     long long written = 0;

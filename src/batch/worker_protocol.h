@@ -14,7 +14,6 @@
 namespace cdmg2csv::batch {
 
 struct record_request {
-  bool summary = false;  // the catalog wants a summary of the record
   std::string folder;    // where the record is, whatever the worker's working folder
   std::string names[4];  // the x, y and z components and the table, in the folder
 };
@@ -28,12 +27,13 @@ bool decode_request_head(std::string_view line, record_request& r);
 
 struct record_result {
   bool converted = false;
-  int rows = 0;            // nt, or 0 when it is below 1
-  record_summary summary;  // when asked for
-  std::string reason;      // when not converted: why, in one line
+  int rows = 0;  // nt, or 0 when it is below 1
+  record_summary summary;
+  std::string reason;  // when not converted: why, in one line
 };
 
-/// One line, its line end included.
+/// One line, its line end included: "failed", a tab and the reason, or
+/// "ok", a tab and the record's catalog row, as the catalog writes it.
 std::string encode_result(const record_result& r);
 
 /// Reads a result line (without its line end). False if it is not one.

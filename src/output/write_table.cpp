@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "io/component_identities.h"
 #include "io/io_fatal.h"
@@ -13,6 +16,32 @@
 
 namespace cdmg2csv {
 namespace {
+
+// The batch's staging: the suffix of staged tables (empty: in place), and
+// whether the last table went there.
+std::string staging_suffix;
+bool staged_last = false;
+
+// Whether a table can go to a staged file: the file named is new, or a
+// regular file that opens for writing (opened, and closed untouched).
+bool can_stage(bool exists, const sys::file_info& info, std::string_view name) {
+  if (staging_suffix.empty()) return false;
+  if (!exists) return true;
+  if (info.kind != sys::file_kind::regular) return false;
+  const int fd = sys::open(name, sys::open_mode::read_write);
+  if (fd < 0) return false;
+  (void)sys::close(fd);
+  return true;
+}
+
+// A new file for the staged table: one left by an earlier run that ended
+// before it could clean up goes first.
+int open_staged(std::string_view name) {
+  const std::string staged = std::string(name) + staging_suffix;
+  std::error_code ignored;
+  std::filesystem::remove(staged, ignored);
+  return sys::open(staged, sys::open_mode::create);
+}
 
 // The three ways of the open: an existing file for reading and writing, else
 // for reading only, else a new file. A FIFO is opened for writing only, so
@@ -39,7 +68,10 @@ void open_table(std::string_view name) {
   if (exists && is_component(info))
     io_fatal(context::open, io_error::program(own_error::same_file_as_component));
   bool writable = true;
-  const int fd = open_existing_or_new(name, exists && info.kind == sys::file_kind::fifo, writable);
+  staged_last = can_stage(exists, info, name);
+  const int fd = staged_last ? open_staged(name)
+                             : open_existing_or_new(
+                                   name, exists && info.kind == sys::file_kind::fifo, writable);
   if (fd < 0) io_fatal(context::open, io_error::system(-fd));
   if (sys::look_up(fd, info) != 0) info = {};
   // The file opened need not be the one looked up: a link swapped in
@@ -84,6 +116,14 @@ void close_table() {
 }
 
 }  // namespace
+
+void stage_tables(std::string_view suffix) {
+  staging_suffix = suffix;
+}
+
+bool last_table_staged() {
+  return staged_last;
+}
 
 void write_table(const text_field& name, int nt, float time_step, const sample_array& x,
                  const sample_array& y, const sample_array& z) {

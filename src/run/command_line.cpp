@@ -38,7 +38,7 @@ int say(int fd, std::string_view text, int status) {
 }  // namespace
 
 int answer_command_line(const std::vector<std::string_view>& arguments) {
-  if (arguments.size() == 1 && arguments[0] == "--help")
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h"))
     return say(sys::stdout_fd, usage, exit_normal);
   if (arguments.size() == 1 && arguments[0] == "--version")
     return say(sys::stdout_fd, std::string("cdmg2csv ") + version + "\n", exit_normal);

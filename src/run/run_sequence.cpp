@@ -45,9 +45,10 @@ int run_sequence(record_reader& answers, component_store& store) {
   const text_field infile3 = read_component_name(answers, "Enter 3rd File Name of 3 Components", 2);
 
   console_line({" assumed dt =", dt});
-  int nt = read_component(infile1, store.x);
-  nt = read_component(infile2, store.y);
-  nt = read_component(infile3, store.z);
+  store.component_nt[0] = read_component(infile1, store.x);
+  store.component_nt[1] = read_component(infile2, store.y);
+  store.component_nt[2] = read_component(infile3, store.z);
+  const int nt = store.component_nt[2];
 
   console_line({});
   console_line({"Enter Output Acceleration File Name (CSV format)"});

@@ -8,6 +8,7 @@ namespace cdmg2csv {
 /// The component store: the three components a run reads and writes out.
 struct component_store {
   sample_array x, y, z;
+  int component_nt[components];  // each component's nt, as its read returned it; the run uses z's
 };
 
 /// Brings the process back to where a run starts: the store at zero, no

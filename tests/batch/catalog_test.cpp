@@ -37,13 +37,13 @@ TEST(CatalogLine, QuotesWhatNeedsIt) {
   const line_case cases[] = {
       {"converted", converted_row(),
        "data/north,89146,ok,13192,\"Willow Creek                              CGS\",77.649,30.590,"
-       "-44.414,30.575,20.648,30.590,,"},
+       "-44.414,30.575,20.648,30.590,,,,,,"},
       {"failed, with a comma and quotes", failed,
-       "\"data/a,b\",\"say \"\"hi\"\"\",failed,,\"\",,,,,,,,s1-360.txt: fmt: read unexpected "
+       "\"data/a,b\",\"say \"\"hi\"\"\",failed,,\"\",,,,,,,,,,,,s1-360.txt: fmt: read unexpected "
        "character"},
       {"station with a quote and a carriage return", odd,
        "data/north,89146,ok,13192,\"tab\there, \"\"quoted\"\"\rCR\",77.649,30.590,-44.414,30.575,"
-       "20.648,30.590,header states 100 samples/s,"},
+       "20.648,30.590,header states 100 samples/s,,,,,"},
   };
   for (const line_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -59,17 +59,14 @@ TEST(CatalogReader, ReadsBackWhatIsWritten) {
   odd.summary.station = "tab\there, \"quoted\"\rCR";
   for (const char* eol : {"\n", "\r\n"}) {
     SCOPED_TRACE(eol[0] == '\r' ? "CR LF" : "LF");
-    const std::string text = std::string(catalog_header) + eol + catalog_line(converted_row()) +
-                             eol + catalog_line(odd) + eol;
+    const std::string text =
+        catalog_header() + eol + catalog_line(converted_row()) + eol + catalog_line(odd) + eol;
     std::FILE* file = std::tmpfile();
     ASSERT_NE(nullptr, file);
     std::fputs(text.c_str(), file);
     std::rewind(file);
     catalog_reader reader(file);
     catalog_row row;
-    ASSERT_TRUE(reader.next(row));
-    EXPECT_EQ("folder", row.folder);
-    EXPECT_EQ("reason", row.reason);
     for (const catalog_row& expected : {converted_row(), odd}) {
       ASSERT_TRUE(reader.next(row));
       EXPECT_EQ(catalog_line(expected), catalog_line(row));

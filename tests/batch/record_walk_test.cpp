@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temporary_folder.h"
+
 namespace cdmg2csv::batch {
 namespace {
 
@@ -12,14 +14,7 @@ namespace fs = std::filesystem;
 
 class RecordWalk : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::path(::testing::TempDir()) /
-            ("record_walk_" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { root_ = folder_.path(); }
 
   void file(const std::string& path) {
     fs::create_directories((root_ / path).parent_path());
@@ -28,18 +23,17 @@ class RecordWalk : public ::testing::Test {
 
   std::vector<std::string> walked(std::size_t window = record_walk::default_window) {
     std::vector<std::string> paths;
-    std::vector<std::string> unreadable;
-    record_walk walk((root_ / "data").string(), "-360.txt",
-                     [&](const std::string& why) { unreadable.push_back(why); }, window);
+    record_walk walk((root_ / "data").string(), "-360.txt", window);
     for (found_record r; walk.next(r);) {
+      EXPECT_EQ("", r.problem) << r.folder << "/" << r.record;
       EXPECT_TRUE(fs::exists(r.place / (r.record + "-360.txt"))) << r.record;
       const std::string prefix = (root_ / "data").string();
       paths.push_back(r.folder.substr(prefix.size()) + "/" + r.record);
     }
-    EXPECT_TRUE(unreadable.empty());
     return paths;
   }
 
+  testing::temporary_folder folder_;
   fs::path root_;
 };
 
@@ -58,7 +52,9 @@ TEST_F(RecordWalk, PathsComeInByteOrder) {
   EXPECT_EQ(expected, walked(2));
 }
 
-TEST_F(RecordWalk, OnlyRegularFilesWithTheEnding) {
+// Records are files with the ending, and links to files; folders, and links
+// to folders, are not, nor is a file that is the ending alone.
+TEST_F(RecordWalk, FilesWithTheEndingAndLinksToThem) {
   file("data/r-360.txt");
   file("data/r-090.txt");
   file("data/-360.txt");  // the ending alone names no record
@@ -67,7 +63,9 @@ TEST_F(RecordWalk, OnlyRegularFilesWithTheEnding) {
   std::error_code ec;
   fs::create_symlink("r-360.txt", root_ / "data/link-360.txt", ec);
   fs::create_directory_symlink(root_ / "data", root_ / "data/loop", ec);
-  EXPECT_EQ(std::vector<std::string>{"/r"}, walked());
+  const std::vector<std::string> expected =
+      ec ? std::vector<std::string>{"/r"} : std::vector<std::string>{"/link", "/r"};
+  EXPECT_EQ(expected, walked());
 }
 
 TEST_F(RecordWalk, ManyRecordsInOneFolderWithASmallWindow) {

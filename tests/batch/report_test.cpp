@@ -9,6 +9,7 @@
 
 #include "batch/progress.h"
 #include "batch/record_outcome.h"
+#include "support/temporary_folder.h"
 
 namespace cdmg2csv::batch {
 namespace {
@@ -37,14 +38,12 @@ TEST(ProgressLine, CountsRateAndTimeLeft) {
 }
 
 TEST(SameNameButCase, FindsTheFileAUserMeant) {
-  const auto folder = std::filesystem::path(::testing::TempDir()) / "same_name_but_case";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const testing::temporary_folder scratch;
+  const std::filesystem::path folder = scratch.path();
   std::ofstream(folder / "s2-UP.txt") << "x";
   EXPECT_EQ("s2-UP.txt", same_name_but_case(folder, "s2-up.txt"));
   EXPECT_EQ("", same_name_but_case(folder, "s2-UP.txt"));
   EXPECT_EQ("", same_name_but_case(folder, "s3-up.txt"));
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@ namespace {
 
 TEST(WorkerProtocol, RequestCarriesNamesAsCdmg2csvReadsThem) {
   record_request r;
-  r.summary = true;
   r.folder = "/data/a:b\tc";
   r.names[0] = "x 1:2-360.txt";
   r.names[1] = "x 1:2-090.txt";
@@ -18,10 +17,9 @@ TEST(WorkerProtocol, RequestCarriesNamesAsCdmg2csvReadsThem) {
   EXPECT_EQ("x 1:2-360.txt\nx 1:2-090.txt\nx 1:2-UP.txt\nx 1:2.csv\n", text.substr(head_end + 1));
   record_request back;
   ASSERT_TRUE(decode_request_head(text.substr(0, head_end), back));
-  EXPECT_TRUE(back.summary);
   EXPECT_EQ(r.folder, back.folder);
   for (int c = 0; c < 3; ++c) EXPECT_EQ(r.names[c], back.names[c]);
-  for (const char* broken : {"", "x5:abcde", "c5:abc", "c1:a1:b1:c1:dextra", "-3:abc"}) {
+  for (const char* broken : {"", "x5:abcde", "r5:abc", "r1:a1:b1:c1:d1:eextra", "r-3:abc"}) {
     SCOPED_TRACE(broken);
     EXPECT_FALSE(decode_request_head(broken, back));
   }
@@ -34,6 +32,8 @@ TEST(WorkerProtocol, ResultsRoundTrip) {
   converted.summary.station = "a station\twith a tab";
   converted.summary.peaks[1] = {"-44.414", "30.575"};
   converted.summary.rate_check = "header states 100 samples/s";
+  converted.summary.points[0] = "5616";
+  converted.summary.length_check = "x zero-padded after 28.075 s";
   record_result failed;
   failed.reason = "/x: cannot enter the folder: No such file or directory";
   for (const record_result& r : {converted, failed}) {
@@ -46,6 +46,7 @@ TEST(WorkerProtocol, ResultsRoundTrip) {
   record_result back;
   EXPECT_FALSE(decode_result("ok\t12", back));
   EXPECT_FALSE(decode_result("ok\tx\t\t\t\t\t\t\t\t", back));
+  EXPECT_FALSE(decode_result("ok\t,,ok,x,\"\",,,,,,,,,,,,", back));
 }
 
 }  // namespace

@@ -80,18 +80,18 @@ std::string tree_listing() {
   return "FAILED  data/bad/s1  s1-360.txt: fmt: read unexpected character\n"
 #ifdef CDMG2CSV_WINDOWS
          "FAILED  data/dir/d  d-090.txt: open: Permission denied\n"
-         "ok  data/good/g  16 rows\n"
+         "ok  data/good/g  16 rows  (x all zeros)\n"
          "FAILED  data/long/" +
-         long_record + "  name longer than 80 characters: " + long_record +
-         "-360.txt\n"
+         long_record + "  " + long_record +
+         "-360.txt: fmt: name longer than 80 characters\n"
          "ok  data/miscased/c  16 rows\n"
 #else
          "FAILED  data/dir/d  d-090.txt: open: Is a directory\n"
-         "ok  data/good/g  16 rows\n"
-         "FAILED  data/link/k  k.csv: open: same file as a component\n"
+         "ok  data/good/g  16 rows  (x all zeros)\n"
+         "FAILED  data/link/k  k.csv: a link, which the batch does not write through\n"
          "FAILED  data/long/" +
-         long_record + "  name longer than 80 characters: " + long_record +
-         "-360.txt\n"
+         long_record + "  " + long_record +
+         "-360.txt: fmt: name longer than 80 characters\n"
          "FAILED  data/miscased/c  c-UP.txt: open: No such file or directory (there is c-up.txt)\n"
 #endif
          "FAILED  data/missing/m  m-UP.txt: open: No such file or directory\n"
@@ -129,7 +129,9 @@ TEST(BatchConversion, SameTablesAndDiagnosticsAsSingleRuns) {
     if (!fs::exists(single_dir / folder)) continue;  // not made on this system
     SCOPED_TRACE(folder);
     const std::string table = folder + "/" + t.record + ".csv";
-    if (t.record != long_record) {
+    // Refused before any conversion, for its name or its table's link: no
+    // diagnostic.
+    if (t.record != long_record && t.folder != "link") {
       const run_result single =
           run_program(single_dir / folder, answers(t.record + "-360.txt", t.record + "-090.txt",
                                                    t.record + "-UP.txt", t.record + ".csv"));
@@ -180,7 +182,7 @@ TEST(BatchConversion, OrderAndTablesDoNotDependOnParallelism) {
   EXPECT_SAME_TEXT(listings[0], listings[1]);
   EXPECT_NE(std::string::npos,
             listings[0].find("FAILED  data/s3/r10/a  a-360.txt: fmt: read unexpected character\n"
-                             "ok  data/s3/r17/a  72 rows\n"));
+                             "ok  data/s3/r17/a  72 rows  (x zero-padded after 0.275 s)\n"));
 }
 
 TEST(BatchConversion, Catalog) {
@@ -203,13 +205,13 @@ TEST(BatchConversion, Catalog) {
   // The example's peaks as its source header states them: 0.079 g (77.6
   // cm/s²) at 30.590 s, -0.045 g at 30.575 s, 0.021 g at 30.590 s.
   EXPECT_SAME_TEXT(
-      "folder,record,status,rows,station,peak_x,time_x,peak_y,time_y,peak_z,time_z,rate_check,"
-      "reason\n"
-      "data/a,89146,ok,13192,\"Willow Creek                              CGS\",77.649,30.590,"
-      "-44.414,30.575,20.648,30.590,,\n"
-      "data/b,b,ok,8,\"STATION B, \"\"ROOF\"\"\",-5.000,0.010,2.500,0.005,0.000,0.000,header "
-      "states 100 samples/s,\n"
-      "data/c,c,failed,,\"\",,,,,,,,c-UP.txt: open: No such file or directory\n",
+      catalog_header_line() +
+          "data/a,89146,ok,13192,\"Willow Creek                              CGS\",77.649,30.590,"
+          "-44.414,30.575,20.648,30.590,,13192,13192,13192,,\n"
+          "data/b,b,ok,8,\"STATION B, \"\"ROOF\"\"\",-5.000,0.010,2.500,0.005,0.000,0.000,header "
+          "states 100 samples/s,8,8,8,,\n"
+          "data/c,c,failed,,\"STATION SIXTH LINE\",,,,,,,,,,,,c-UP.txt: open: No such file or "
+          "directory\n",
       read_output(dir / "catalog.csv"));
   EXPECT_FALSE(fs::exists(dir / "catalog.csv.partial"));
 }
@@ -280,126 +282,14 @@ TEST(LinuxOnlyBatchConversion, ProgressOnATerminalOnly) {
   EXPECT_NE(std::string::npos, terminal.find("      \r")) << terminal;
 }
 
-// Records for an interrupt to land among: full stores, each component a
-// link to one of three files, but for the fourth record's second component,
-// a FIFO that nobody writes: its conversion waits there until the signal.
-constexpr int many = 40;
-constexpr int waiting = 3;
-
-std::string many_folder(int k) {
-  char name[32];
-  std::snprintf(name, sizeof name, "data/r%02d", k);
-  return name;
-}
-
-void write_many(const scratch_dir& dir) {
-  write_file(dir / "full.txt", component(counting_lines(4125)));
-  for (int k = 0; k < many; ++k) {
-    fs::create_directories(dir / many_folder(k));
-    for (const std::string& e : endings())
-      if (k != waiting || e != "-090.txt")
-        fs::create_hard_link(dir / "full.txt", dir / (many_folder(k) + "/a" + e));
-  }
-  mkfifo((dir / (many_folder(waiting) + "/a-090.txt")).c_str(), 0666);
-}
-
-// Waits until the FIFO has a reader, and returns a writer kept open.
-int writer_once_read(const std::string& fifo) {
-  for (int k = 0; k < 1000; ++k) {
-    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) return fd;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return -1;
-}
-
-struct stop_case {
-  const char* name;
-  int signal;
-  bool to_the_group;  // as a terminal sends it; else to the batch alone
-};
-
-// An interrupt from the terminal, or a termination request to the batch
-// alone, while a record is being converted: no record starts after it, the
-// running one ends as cdmg2csv ends, the catalog lists what finished, and
-// --resume converts only the rest.
-TEST(LinuxOnlyBatchConversion, StopMidBatchThenResume) {
-  const stop_case cases[] = {{"interrupt from the terminal", SIGINT, true},
-                             {"termination request", SIGTERM, false}};
-  for (const stop_case& c : cases) {
-    SCOPED_TRACE(c.name);
-    scratch_dir dir;
-    write_many(dir);
-    const std::string table = counting_table(4125);
-    run_options o = batch(batch_arguments({"-j", "1", "--catalog", "catalog.csv"}));
-    o.own_process_group = true;
-    live_program p = start_program(dir.path(), o);
-    const std::string fifo = dir / (many_folder(waiting) + "/a-090.txt");
-    const int writer = writer_once_read(fifo);
-    ASSERT_GE(writer, 0) << "the batch never reached the waiting record";
-    kill(c.to_the_group ? -p.pid : p.pid, c.signal);
-    const run_result stopped = wait_program(p, 10);
-    close(writer);
-    EXPECT_FALSE(stopped.timed_out) << "the signal did not reach the running conversion";
-    EXPECT_TRUE(stopped.exited && stopped.status == 1) << stopped.status << " " << stopped.signal;
-    EXPECT_SAME_TEXT(
-        "ok  data/r00/a  32992 rows\n"
-        "ok  data/r01/a  32992 rows\n"
-        "ok  data/r02/a  32992 rows\n"
-        "INTERRUPTED  data/r03/a\n",
-        stopped.out);
-    EXPECT_SAME_TEXT("cdmg2csv-batch: interrupted; the records not listed were not converted\n",
-                     stopped.err);
-    std::vector<fs::file_time_type> converted_at;
-    for (int k = 0; k < waiting; ++k) {
-      EXPECT_EQ(table, read_file(dir / (many_folder(k) + "/a.csv")));
-      converted_at.push_back(fs::last_write_time(dir / (many_folder(k) + "/a.csv")));
-    }
-    for (int k = waiting; k < many; ++k)
-      EXPECT_FALSE(fs::exists(dir / (many_folder(k) + "/a.csv"))) << k;
-    EXPECT_SAME_TEXT(
-        std::string("folder,record,status,rows,station,peak_x,time_x,peak_y,time_y,peak_z,"
-                    "time_z,rate_check,reason\n") +
-            rows(3,
-                 [](int k) {
-                   return "data/r0" + std::to_string(k - 1) +
-                          ",a,ok,32992,\"STATION SIXTH LINE\",32992.000,164.955,"
-                          "32992.000,164.955,32992.000,164.955,,\n";
-                 }) +
-            "data/r03,a,interrupted,,\"\",,,,,,,,interrupted\n",
-        read_file(dir / "catalog.csv"));
-
-    fs::remove(fifo);
-    fs::create_hard_link(dir / "full.txt", fifo);
-    const run_result resumed = run_program(
-        dir.path(), "", batch(batch_arguments({"--catalog", "catalog.csv", "--resume"})));
-    EXPECT_TRUE(resumed.exited && resumed.status == 0) << resumed.err;
-    for (int k = 0; k < many; ++k) {
-      const std::string line =
-          "ok  " + many_folder(k) + "/a  32992 rows" + (k < waiting ? " (kept)\n" : "\n");
-      EXPECT_NE(std::string::npos, resumed.out.find(line)) << line;
-      EXPECT_EQ(table, read_file(dir / (many_folder(k) + "/a.csv")));
-    }
-    for (int k = 0; k < waiting; ++k)
-      EXPECT_EQ(converted_at[static_cast<std::size_t>(k)],
-                fs::last_write_time(dir / (many_folder(k) + "/a.csv")))
-          << "a kept table was written again";
-    const std::string complete = read_file(dir / "catalog.csv");
-    for (int k = 0; k < many; ++k)
-      EXPECT_NE(std::string::npos, complete.find(many_folder(k).substr(5) + ",a,ok,32992"));
-  }
-}
-
 // A record that does not finish holds the walk back, however many records
 // after it need no worker: were they all kept waiting to be reported, the
 // batch's memory would grow with the archive. Seen from outside, the walk
 // does not reach a far folder, unreadable, until the record finishes.
 TEST(LinuxOnlyBatchConversion, WalkWaitsForARecordThatDoesNotFinish) {
   scratch_dir dir;
-  put(dir.path(), "data/a/r-360.txt", component({}));
-  put(dir.path(), "data/a/r-UP.txt", component({}));
-  mkfifo((dir / "data/a/r-090.txt").c_str(), 0666);
-  chmod((dir / "data/a").c_str(), 0777);
+  for (const std::string& e : endings()) put(dir.path(), "data/a/r" + e, component({}));
+  // An older catalog's columns: still read.
   std::string catalog =
       "folder,record,status,rows,station,peak_x,time_x,peak_y,time_y,peak_z,time_z,rate_check,"
       "reason\n";
@@ -414,24 +304,21 @@ TEST(LinuxOnlyBatchConversion, WalkWaitsForARecordThatDoesNotFinish) {
   write_file(dir / "c.csv", catalog);
   for (const std::string& e : endings()) put(dir.path(), "data/z/r" + e, component({}));
   chmod((dir / "data/z").c_str(), 0);
+  held_file held(dir / "data/a/r-090.txt");
+  ASSERT_TRUE(held.held());
   run_options o = batch(batch_arguments({"-j", "1", "--catalog", "c.csv", "--resume"}));
   o.unprivileged = true;
   live_program p = start_program(dir.path(), o);
+  EXPECT_TRUE(held.wait_until_wanted()) << "the batch never reached the record";
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_EQ("", read_file(p.err_path)) << "the walk ran ahead of the record not finished";
-  // The record finishes: its component comes, once the batch reads it.
-  const int writer = writer_once_read(dir / "data/a/r-090.txt");
-  EXPECT_GE(writer, 0) << "the batch never reached the record";
-  if (writer >= 0) {
-    const std::string text = component({});
-    EXPECT_EQ(static_cast<ssize_t>(text.size()), write(writer, text.data(), text.size()));
-    close(writer);
-  }
+  EXPECT_EQ("", read_file(p.out_path)) << "the walk ran ahead of the record not finished";
+  held.release();
   const run_result r = wait_program(p, 20);
-  EXPECT_TRUE(r.exited && r.status == 0) << r.err;
-  EXPECT_SAME_TEXT("cdmg2csv-batch: cannot read data/z: Permission denied\n", r.err);
+  EXPECT_TRUE(r.exited && r.status == 1) << r.err;
+  EXPECT_EQ("", r.err);
   EXPECT_TRUE(r.out.starts_with("ok  data/a/r  0 rows\nok  data/b/k1000  0 rows (kept)\n"))
       << r.out;
+  EXPECT_TRUE(r.out.ends_with("FAILED  data/z  cannot read: Permission denied\n")) << r.out;
   chmod((dir / "data/z").c_str(), 0777);
 }
 
@@ -461,8 +348,8 @@ TEST(LinuxOnlyBatchConversion, ResumeTrustsNoCatalogRowBeyondTheStore) {
 }
 
 // A folder whose name holds a line end cannot be named to a worker, which
-// reads its requests line by line: the record is refused, and the others
-// go on.
+// reads its requests line by line: the record is refused, on one line that
+// shows the line end escaped, and the others go on.
 TEST(LinuxOnlyBatchConversion, FolderNameWithALineEndIsRefused) {
   scratch_dir dir;
   for (const char* folder : {"data/a", "data/b\nc"})
@@ -472,7 +359,7 @@ TEST(LinuxOnlyBatchConversion, FolderNameWithALineEndIsRefused) {
   EXPECT_TRUE(r.exited && r.status == 1) << r.err;
   EXPECT_SAME_TEXT(
       "ok  data/a/r  8 rows\n"
-      "FAILED  data/b\nc/r  folder's name holds a line end\n",
+      "FAILED  data/b\\nc/r  folder's name holds a line end\n",
       r.out);
   EXPECT_EQ("", r.err);
 }

@@ -1,6 +1,12 @@
 #include "end_to_end/batch_runs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <thread>
 
 namespace cdmg2csv::testing {
 
@@ -29,7 +35,38 @@ void put(const std::string& root, const std::string& path, const std::string& co
 
 std::string catalog_header_line() {
   return "folder,record,status,rows,station,peak_x,time_x,peak_y,time_y,peak_z,time_z,rate_check,"
-         "reason\n";
+         "points_x,points_y,points_z,length_check,reason\n";
+}
+
+}  // namespace cdmg2csv::testing
+
+namespace cdmg2csv::testing {
+
+held_file::held_file(const std::string& path) {
+  // The lease's holder hears of an open by SIGIO, whose default ends it.
+  std::signal(SIGIO, SIG_IGN);
+  fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd_ >= 0 && fcntl(fd_, F_SETLEASE, F_WRLCK) != 0) release();
+}
+
+held_file::~held_file() {
+  release();
+}
+
+bool held_file::wait_until_wanted() const {
+  for (int k = 0; k < 1000 && held(); ++k) {
+    // An open waiting on the lease has started to break it.
+    if (fcntl(fd_, F_GETLEASE) != F_WRLCK) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+void held_file::release() {
+  if (fd_ < 0) return;
+  fcntl(fd_, F_SETLEASE, F_UNLCK);
+  close(fd_);
+  fd_ = -1;
 }
 
 }  // namespace cdmg2csv::testing

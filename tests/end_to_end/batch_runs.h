@@ -24,3 +24,30 @@ void put(const std::string& root, const std::string& path, const std::string& co
 std::string catalog_header_line();
 
 }  // namespace cdmg2csv::testing
+
+namespace cdmg2csv::testing {
+
+/// A regular file that no other process can open until it is released: a
+/// conversion that opens it waits there, as it would for a slow disk, and
+/// an interrupt ends the wait. (A lease the test takes on the file; the
+/// batch refuses a FIFO component, the other way to hold a conversion.)
+class held_file {
+ public:
+  explicit held_file(const std::string& path);
+  ~held_file();
+  held_file(const held_file&) = delete;
+  held_file& operator=(const held_file&) = delete;
+
+  /// Whether the file is held.
+  bool held() const { return fd_ >= 0; }
+  /// Waits until a process tries to open the file, at most about ten
+  /// seconds; false if none did.
+  bool wait_until_wanted() const;
+  /// Lets the waiting open go on.
+  void release();
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace cdmg2csv::testing

@@ -128,5 +128,137 @@ TEST(LinuxOnlyBatchStop, AStopAtAnyMomentIsReportedAsAStop) {
   }
 }
 
+// Records for a stop to land among: full stores, each component a link to
+// one file, but for the waiting record's second component, a copy of its
+// own that the test holds: its conversion waits there until the signal.
+constexpr int many = 40;
+constexpr int waiting = 3;
+
+void write_many(const scratch_dir& dir) {
+  write_file(dir / "full.txt", component(counting_lines(4125)));
+  for (int k = 0; k < many; ++k) {
+    fs::create_directories(dir / record_folder(k));
+    for (const std::string& e : endings())
+      if (k != waiting || e != "-090.txt")
+        fs::create_hard_link(dir / "full.txt", dir / (record_folder(k) + "/a" + e));
+  }
+  fs::copy_file(dir / "full.txt", dir / (record_folder(waiting) + "/a-090.txt"));
+}
+
+std::string full_catalog_row(int k) {
+  return record_folder(k) +
+         ",a,ok,32992,\"STATION SIXTH LINE\",32992.000,164.955,32992.000,164.955,32992.000,"
+         "164.955,,32992,32992,32992,,\n";
+}
+
+std::string interrupted_catalog_row(int k) {
+  return record_folder(k) + ",a,interrupted,,\"\",,,,,,,,,,,,interrupted\n";
+}
+
+// An interrupt from the terminal, or a termination request to the batch
+// alone, while a record is being converted: no record starts after it, the
+// running one ends as cdmg2csv ends and leaves no table, the catalog lists
+// what finished, and --resume converts only the rest.
+TEST(LinuxOnlyBatchStop, StopMidBatchThenResume) {
+  for (const stop_kind& kind : stop_kinds) {
+    SCOPED_TRACE(kind.name);
+    scratch_dir dir;
+    write_many(dir);
+    const std::string table = counting_table(4125);
+    held_file held(dir / (record_folder(waiting) + "/a-090.txt"));
+    ASSERT_TRUE(held.held());
+    run_options o = batch(batch_arguments({"-j", "1", "--catalog", "catalog.csv"}));
+    o.own_process_group = true;
+    live_program p = start_program(dir.path(), o);
+    ASSERT_TRUE(held.wait_until_wanted()) << "the batch never reached the waiting record";
+    kill(kind.to_the_group ? -p.pid : p.pid, kind.signal);
+    const run_result stopped = wait_program(p, 10);
+    held.release();
+    EXPECT_FALSE(stopped.timed_out) << "the signal did not reach the running conversion";
+    EXPECT_TRUE(stopped.exited && stopped.status == 1) << stopped.status << " " << stopped.signal;
+    EXPECT_SAME_TEXT(
+        "ok  data/r00/a  32992 rows\n"
+        "ok  data/r01/a  32992 rows\n"
+        "ok  data/r02/a  32992 rows\n"
+        "INTERRUPTED  data/r03/a\n",
+        stopped.out);
+    EXPECT_SAME_TEXT("cdmg2csv-batch: interrupted; the records not listed were not converted\n",
+                     stopped.err);
+    std::vector<fs::file_time_type> converted_at;
+    for (int k = 0; k < waiting; ++k) {
+      EXPECT_EQ(table, read_file(dir / (record_folder(k) + "/a.csv")));
+      converted_at.push_back(fs::last_write_time(dir / (record_folder(k) + "/a.csv")));
+    }
+    for (int k = waiting; k < many; ++k)
+      EXPECT_FALSE(fs::exists(dir / (record_folder(k) + "/a.csv"))) << k;
+    EXPECT_TRUE(files_ending(dir, ".partial").empty());
+    EXPECT_SAME_TEXT(catalog_header_line() +
+                         rows(3, [](int k) { return full_catalog_row(k - 1); }) +
+                         interrupted_catalog_row(waiting),
+                     read_file(dir / "catalog.csv"));
+
+    const run_result resumed = run_program(
+        dir.path(), "", batch(batch_arguments({"--catalog", "catalog.csv", "--resume"})));
+    EXPECT_TRUE(resumed.exited && resumed.status == 0) << resumed.err;
+    for (int k = 0; k < many; ++k) {
+      const std::string line =
+          "ok  " + record_folder(k) + "/a  32992 rows" + (k < waiting ? " (kept)\n" : "\n");
+      EXPECT_NE(std::string::npos, resumed.out.find(line)) << line;
+      EXPECT_EQ(table, read_file(dir / (record_folder(k) + "/a.csv")));
+    }
+    for (int k = 0; k < waiting; ++k)
+      EXPECT_EQ(converted_at[static_cast<std::size_t>(k)],
+                fs::last_write_time(dir / (record_folder(k) + "/a.csv")))
+          << "a kept table was written again";
+    const std::string complete = read_file(dir / "catalog.csv");
+    for (int k = 0; k < many; ++k)
+      EXPECT_NE(std::string::npos, complete.find(full_catalog_row(k))) << k;
+  }
+}
+
+// A --resume run stopped while records it keeps wait to be listed behind
+// one still converting: they are listed all the same, and keep their
+// catalog rows, so that the next run need not convert them again.
+TEST(LinuxOnlyBatchStop, KeptRecordsWaitingBehindAStopAreListed) {
+  scratch_dir dir;
+  write_many(dir);
+  std::string catalog = catalog_header_line();
+  for (int k = 0; k < many; ++k) catalog += full_catalog_row(k);
+  write_file(dir / "catalog.csv", catalog);
+  const auto later = fs::file_time_type::clock::now() + std::chrono::seconds(5);
+  for (int k = 0; k < many; ++k) {
+    write_file(dir / (record_folder(k) + "/a.csv"), counting_table(4125));
+    fs::last_write_time(dir / (record_folder(k) + "/a.csv"), later);
+  }
+  // The waiting record's component is newer than its table: converted again.
+  fs::last_write_time(dir / (record_folder(waiting) + "/a-090.txt"),
+                      later + std::chrono::seconds(5));
+  held_file held(dir / (record_folder(waiting) + "/a-090.txt"));
+  ASSERT_TRUE(held.held());
+  run_options o = batch(batch_arguments({"-j", "1", "--catalog", "catalog.csv", "--resume"}));
+  live_program p = start_program(dir.path(), o);
+  ASSERT_TRUE(held.wait_until_wanted());
+  // The kept records behind it are settled meanwhile, up to the window.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(p.pid, SIGTERM);
+  const run_result r = wait_program(p, 10);
+  held.release();
+  EXPECT_TRUE(r.exited && r.status == 1) << r.status << " " << r.signal;
+  // Those the walk had reached: at least the one after the stopped record.
+  const int listed = static_cast<int>(lines_of(r.out).size());
+  EXPECT_GT(listed, waiting + 1);
+  std::string expected;
+  std::string expected_catalog = catalog_header_line();
+  for (int k = 0; k < listed; ++k) {
+    expected += k == waiting ? "INTERRUPTED  " + record_folder(k) + "/a\n"
+                             : "ok  " + record_folder(k) + "/a  32992 rows (kept)\n";
+    expected_catalog += k == waiting ? interrupted_catalog_row(k) : full_catalog_row(k);
+  }
+  EXPECT_SAME_TEXT(expected, r.out);
+  EXPECT_SAME_TEXT(expected_catalog, read_file(dir / "catalog.csv"));
+  EXPECT_EQ(counting_table(4125), read_file(dir / (record_folder(waiting) + "/a.csv")))
+      << "the interrupted record's old table is gone";
+}
+
 }  // namespace
 }  // namespace cdmg2csv::testing

@@ -278,7 +278,8 @@ TEST(CommandLine, AnsweredOrRefusedWithoutADialogue) {
       {{"--help"}, 0, "Usage: cdmg2csv < NAMES\n", ""},
       {{"--version"}, 0, "cdmg2csv 1.0.0\n", ""},
       {{"x.txt", "y.txt", "z.txt", "out.csv"}, 2, "", refusal},
-      {{"-h"}, 2, "", refusal},
+      {{"-h"}, 0, "Usage: cdmg2csv < NAMES\n", ""},
+      {{"-x"}, 2, "", refusal},
       {{"--help", "--version"}, 2, "", refusal},
   };
   for (const argument_case& c : cases) {

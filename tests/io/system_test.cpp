@@ -16,6 +16,8 @@
 #ifdef __linux__
 #include <sys/prctl.h>
 #include <sys/resource.h>
+
+#include "support/temporary_folder.h"
 #endif
 
 namespace cdmg2csv {
@@ -49,7 +51,8 @@ void close_descriptor(int fd) {
 // later must not take its number, or a console line or diagnostic would be
 // written into it.
 TEST(OpenStandardStreams, ClosedStreamIsNotTakenByAFile) {
-  const std::string path = ::testing::TempDir() + "system_test_file";
+  const testing::temporary_folder folder;
+  const std::string path = folder / "file";
   for (const int closed : {sys::stdin_fd, sys::stdout_fd, sys::stderr_fd}) {
     SCOPED_TRACE("descriptor " + std::to_string(closed));
     std::fflush(nullptr);

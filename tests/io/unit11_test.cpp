@@ -15,6 +15,7 @@
 #include <string>
 
 #include "io/system.h"
+#include "support/temporary_folder.h"
 
 namespace cdmg2csv {
 namespace {
@@ -31,9 +32,7 @@ std::string row(int k) {
 class ClosingTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = ::testing::TempDir() + "unit11_test_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::remove(path_.c_str());
+    path_ = folder_ / "table";
     const int fd = sys::open(path_, sys::open_mode::create);
     ASSERT_GE(fd, 0);
     unit11 = unit11_file{};
@@ -63,6 +62,7 @@ class ClosingTable : public ::testing::Test {
     return s.str();
   }
 
+  testing::temporary_folder folder_;
   std::string path_;
 };
 

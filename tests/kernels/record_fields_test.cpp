@@ -13,7 +13,7 @@
 #include <string>
 
 #include "input/decode_real_field.h"
-#include "kernels/kernel_paths.h"
+#include "support/kernel_paths.h"
 #include "kernels/kernels.h"
 
 namespace cdmg2csv {

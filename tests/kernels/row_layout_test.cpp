@@ -10,10 +10,10 @@
 #include <string>
 
 #include "constants.h"
-#include "kernels/kernel_paths.h"
+#include "support/kernel_paths.h"
 #include "kernels/kernels.h"
 #include "kernels/row_values.h"
-#include "output/every_float.h"
+#include "support/every_float.h"
 #include "output/render_row.h"
 
 namespace cdmg2csv {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "output/every_float.h"
+#include "support/every_float.h"
 
 namespace cdmg2csv {
 namespace {

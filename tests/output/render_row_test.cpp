@@ -15,7 +15,7 @@
 #include <string>
 
 #include "constants.h"
-#include "kernels/kernel_paths.h"
+#include "support/kernel_paths.h"
 #include "kernels/row_values.h"
 #include "output/render_fixed.h"
 

@@ -13,6 +13,7 @@
 
 #include "io/system.h"
 #include "io/unit11.h"
+#include "support/temporary_folder.h"
 
 namespace cdmg2csv {
 namespace {
@@ -26,8 +27,8 @@ TEST(SignalHandlers, RowsWaitingInTheBufferReachTheTable) {
   const std::string rows = std::string(41, 'a') + std::string(41, 'b') + std::string(41, 'c');
   for (const request_case& c : {request_case{SIGINT, "Interrupt"}, {SIGTERM, "Killed"}}) {
     SCOPED_TRACE(c.message);
-    const std::string path = ::testing::TempDir() + "signals_test_table";
-    std::remove(path.c_str());
+    const testing::temporary_folder folder;
+    const std::string path = folder / "table";
     EXPECT_EXIT(
         {
           install_signal_handlers();

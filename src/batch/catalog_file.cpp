@@ -1,0 +1,91 @@
+#include "batch/catalog_file.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "constants.h"
+#include "io/system.h"
+
+namespace cdmg2csv::batch {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t write_size = 64 * 1024;
+constexpr std::string_view partial_ending = ".partial";
+
+}  // namespace
+
+catalog_file::~catalog_file() {
+  if (fd_ < 0) return;
+  (void)sys::close(fd_);
+  std::error_code ignored;
+  if (!partial_.empty()) fs::remove(partial_, ignored);
+}
+
+std::string catalog_file::failure(const std::string& name, int error) {
+  return "cannot write " + name + ": " + std::strerror(error);
+}
+
+std::string catalog_file::open(const std::string& path) {
+  path_ = path;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    const int fd = sys::open(path, sys::open_mode::write);
+    if (fd < 0) return failure(path, -fd);
+    fd_ = fd;
+  } else {
+    // Through a link, the file it leads to is what is replaced: not the
+    // link.
+    target_ = fs::is_symlink(fs::symlink_status(path, ec)) ? fs::weakly_canonical(path, ec).string()
+                                                           : path;
+    if (target_.empty()) target_ = path;
+    partial_ = target_ + std::string(partial_ending);
+    fs::remove(partial_, ec);  // of a run that ended before it could clean up
+    const int fd = sys::open(partial_, sys::open_mode::create);
+    if (fd < 0) {
+      const std::string why = failure(partial_, -fd);
+      partial_.clear();
+      return why;
+    }
+    fd_ = fd;
+    if (const int e = sys::cut(fd_, 0); e != 0) return failure(partial_, -e);
+  }
+  waiting_ = catalog_header() + row_end;
+  return {};
+}
+
+void catalog_file::add(const catalog_row& row) {
+  waiting_ += catalog_line(row);
+  waiting_ += row_end;
+  if (waiting_.size() >= write_size) write_out();
+}
+
+void catalog_file::write_out() {
+  long long written = 0;
+  if (error_ == 0) error_ = sys::write_all(fd_, waiting_.data(), waiting_.size(), written);
+  waiting_.clear();
+}
+
+std::string catalog_file::finish() {
+  if (fd_ < 0) return {};
+  write_out();
+  const int closed = sys::close(fd_);
+  fd_ = -1;
+  if (error_ == 0) error_ = closed;
+  std::error_code ec;
+  if (error_ != 0) {
+    if (!partial_.empty()) fs::remove(partial_, ec);
+    return failure(path_, -error_);
+  }
+  if (partial_.empty()) return {};
+  fs::rename(partial_, target_, ec);
+  if (!ec) return {};
+  const std::string why = "cannot write " + path_ + ": " + ec.message();
+  fs::remove(partial_, ec);
+  return why;
+}
+
+}  // namespace cdmg2csv::batch

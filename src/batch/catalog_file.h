@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "batch/catalog.h"
+
+namespace cdmg2csv::batch {
+
+/// The catalog file as a run writes it, row by row. A regular file (or a
+/// new one) is written beside itself, as NAME.partial, and put in its place
+/// only when whole, so that the old one, which --resume reads meanwhile,
+/// stays whole until then; through a link, that is the file the link leads
+/// to. A path that is not a regular file (a device, a FIFO, or a link to
+/// one) is written through, as the user asked.
+class catalog_file {
+ public:
+  catalog_file() = default;
+  ~catalog_file();
+  catalog_file(const catalog_file&) = delete;
+  catalog_file& operator=(const catalog_file&) = delete;
+
+  /// Opens the catalog for writing and writes its header. Empty, or why it
+  /// cannot be written ("cannot write catalog.csv.partial: Permission
+  /// denied"), with nothing left behind.
+  std::string open(const std::string& path);
+
+  /// Adds a row. A failed write is remembered and reported by finish.
+  void add(const catalog_row& row);
+
+  /// Writes what is left and puts the catalog in place. Empty, or why it
+  /// could not be written ("cannot write catalog.csv: No space left on
+  /// device"); then no partial file is left.
+  std::string finish();
+
+ private:
+  void write_out();
+  std::string failure(const std::string& name, int error);
+
+  std::string path_;     // as the user gave it
+  std::string target_;   // where the catalog goes: the path, or the file a link leads to
+  std::string partial_;  // written first, then renamed; empty when written through
+  int fd_ = -1;
+  std::string waiting_;  // rows not yet written
+  int error_ = 0;        // the first write's failure, as -errno
+};
+
+}  // namespace cdmg2csv::batch
