@@ -59,6 +59,12 @@ inline constexpr int exit_interrupted = 1;
 inline constexpr int exit_failures = 1;
 // Arguments the program does not take: nothing was run.
 inline constexpr int exit_misuse = 2;
+// What a Windows program ended by abort exits with: the default action of
+// SIGABRT there.
+inline constexpr int exit_windows_abort = 3;
+
+// The names a conversion reads: the three components, then the table.
+inline constexpr int names_per_run = components + 1;
 
 // Names used when the answer to a component prompt is blank.
 inline constexpr const char* conventional_names[components] = {"ZRB-000.txt", "ZRB-270.txt",

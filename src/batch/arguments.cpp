@@ -33,6 +33,9 @@ constexpr std::string_view usage =
     "Exit status: 0 if every record converted, 1 if any failed or the run was\n"
     "interrupted, 2 on misuse.\n";
 
+// The folder, then the three endings.
+constexpr std::size_t positional_count = 1 + components;
+
 parsed_arguments misuse(std::string error) {
   parsed_arguments p;
   p.what = request::misuse;
@@ -61,7 +64,7 @@ parsed_arguments parse_arguments(const std::vector<std::string_view>& arguments)
     const bool has_value = k + 1 < arguments.size();
     // Endings start with "-" as often as not: after the folder, the next
     // three words are names whatever they hold.
-    if (!positional.empty() && positional.size() < 4) {
+    if (!positional.empty() && positional.size() < positional_count) {
       positional.push_back(a);
     } else if (a == "--help" || a == "-h") {
       p.what = request::help;
@@ -94,7 +97,7 @@ parsed_arguments parse_arguments(const std::vector<std::string_view>& arguments)
       positional.push_back(a);
     }
   }
-  if (positional.size() != 4)
+  if (positional.size() != positional_count)
     return misuse("takes a folder and three endings (see cdmg2csv-batch --help)");
   o.folder = positional[0];
   for (int c = 0; c < components; ++c) o.endings[c] = positional[static_cast<std::size_t>(c) + 1];

@@ -43,7 +43,7 @@ bool component_present(const fs::path& p) {
   return fs::exists(p, ec);
 }
 
-std::string refusal(const fs::path& place, const std::string (&names)[4]) {
+std::string refusal(const fs::path& place, const std::string (&names)[names_per_run]) {
   for (const std::string& name : names) {
     if (name.size() > static_cast<std::size_t>(text_field_width))
       return name + ": fmt: name longer than 80 characters";

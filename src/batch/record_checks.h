@@ -29,7 +29,7 @@ bool component_present(const std::filesystem::path& p);
 ///   regular file.
 /// Missing files and folders are left to the conversion, which reports them
 /// as cdmg2csv does.
-std::string refusal(const std::filesystem::path& place, const std::string (&names)[4]);
+std::string refusal(const std::filesystem::path& place, const std::string (&names)[names_per_run]);
 
 /// Why a catalog named `catalog` would replace a file of the run under
 /// `folder` whose components end in `endings`, or empty: a component, or a

@@ -15,11 +15,8 @@ std::string_view line_of(std::string_view text, int index) {
 }  // namespace
 
 std::string failure_reason(std::string_view diagnostic) {
-  std::string_view first = line_of(diagnostic, 0);
-  std::string_view where = line_of(diagnostic, 1);
-  // Windows ends the lines in CR LF.
-  if (first.ends_with('\r')) first.remove_suffix(1);
-  if (where.ends_with('\r')) where.remove_suffix(1);
+  const std::string_view first = line_of(diagnostic, 0);
+  const std::string_view where = line_of(diagnostic, 1);
   if (first.empty()) return "ended without a diagnostic";
   constexpr std::string_view named = "apparent state: unit 11 named ";
   const std::string file = where.starts_with(named) ? std::string(where.substr(named.size()))

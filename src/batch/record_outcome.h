@@ -23,7 +23,8 @@ struct record_outcome {
   std::string diagnostic;  // with failed in a conversion: the whole block written
 };
 
-/// The one-line reason of a conversion's diagnostic block: the file its
+/// The one-line reason of a conversion's diagnostic block, its lines ended
+/// by LF (the pool takes a Windows worker's CRs out first): the file its
 /// second line names (or "standard input"), a colon, and its first line.
 std::string failure_reason(std::string_view diagnostic);
 

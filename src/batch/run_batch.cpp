@@ -70,7 +70,8 @@ long long modified(const fs::path& p, bool& ok) {
 
 // Whether a record the old catalog lists as converted can be kept: its table
 // still has the rows listed and is newer than its three components.
-bool still_current(const found_record& r, const std::string (&names)[4], const catalog_row& old) {
+bool still_current(const found_record& r, const std::string (&names)[names_per_run],
+                   const catalog_row& old) {
   int rows = 0;
   if (old.status != status_text(catalog_status::ok) || !listed_rows(old, rows)) return false;
   std::error_code ec;

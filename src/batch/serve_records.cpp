@@ -68,7 +68,7 @@ int serve_records() {
   while (read_head(requests, request, broken)) {
     record_result result;
     if (const int e = sys::change_folder(request.folder); e != 0) {
-      for (int k = 0; k < 4; ++k) reader_skip_line(requests);
+      for (int k = 0; k < names_per_run; ++k) reader_skip_line(requests);
       result.reason = request.folder + ": cannot enter the folder: " + std::strerror(-e);
     } else {
       start_run(store);

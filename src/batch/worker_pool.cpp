@@ -23,7 +23,7 @@ constexpr auto poll_interval = std::chrono::milliseconds(50);
 // request (status 1), or otherwise.
 bool ended_by_failure_routine(const sys::child_end& end) {
 #ifdef _WIN32
-  return end.exited && end.status == 3;
+  return end.exited && end.status == exit_windows_abort;
 #else
   return end.signal == SIGABRT;
 #endif

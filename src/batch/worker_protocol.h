@@ -14,8 +14,8 @@
 namespace cdmg2csv::batch {
 
 struct record_request {
-  std::string folder;    // where the record is, whatever the worker's working folder
-  std::string names[4];  // the x, y and z components and the table, in the folder
+  std::string folder;                // where the record is, whatever the worker's working folder
+  std::string names[names_per_run];  // the x, y and z components and the table, in the folder
 };
 
 /// The whole request: the head line and the four names.

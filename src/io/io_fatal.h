@@ -24,10 +24,10 @@ enum class own_error {
   null_file_name,             // the output name is all blank
   read_unexpected_character,  // a data field holds a character no number has there
   cant_write_file,            // a row is due on a table that opened for reading only
-  truncation_failed,          // an old table cannot be cut after the new rows
-  too_many_data_records,      // a component holds more records than the store
-  same_file_as_component,     // the table named is one of the components read
-  name_too_long,              // a name runs on past the 80 columns of a text field
+  truncation_failed,  // an old table cannot be cut at the open, or holds old content at the close
+  too_many_data_records,   // a component holds more records than the store
+  same_file_as_component,  // the table named is one of the components read
+  name_too_long,           // a name runs on past the 80 columns of a text field
 };
 
 std::string_view own_error_text(own_error e);
@@ -46,9 +46,10 @@ struct io_error {
 /// The exact diagnostic block for a failure in `context` with I/O state `io`.
 std::string diagnostic_block(std::string_view context, const io_error& error, const io_state& io);
 
-/// Writes the diagnostic block to standard error, ends unit 11 as a normal end
-/// would, and terminates the process by abort, without a core dump. Never
-/// returns.
+/// Writes the diagnostic block to standard error, finishes unit 11 as
+/// close_open_files does (a table keeps the whole rows written or waiting,
+/// and is cut after the last of them), and terminates the process by abort,
+/// without a core dump. Never returns.
 [[noreturn]] void io_fatal(std::string_view context, const io_error& error);
 
 /// The last step of io_fatal: the abort, with its default action. Only a

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "constants.h"
 #include "io/system.h"
 
 namespace cdmg2csv::sys {
@@ -178,7 +179,7 @@ void abort_without_core() {
   forbid_core_dump();
   std::signal(SIGABRT, SIG_DFL);
   std::raise(SIGABRT);
-  _exit(3);
+  _exit(exit_windows_abort);
 }
 
 }  // namespace cdmg2csv::sys

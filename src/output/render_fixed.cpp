@@ -115,9 +115,11 @@ bool shows_zero(const char* s, int length) {
 
 namespace render_detail {
 
-// Values too wide for their field, huge values and infinities: rare, so kept
-// out of line, away from the per-value path. 64 characters hold every float
-// with up to 9 decimals.
+// Every value the thousandths tables do not cover: a thousand or more once
+// rounded (whether or not it fits its field), other widths and decimals,
+// huge values and infinities. Rare in a table, so kept out of line, away
+// from the per-value path. 64 characters hold every float with up to 9
+// decimals.
 void render_rare(float value, int width, int decimals, char* out) noexcept {
   const float magnitude = std::fabs(value);
   char text[64];

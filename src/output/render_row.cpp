@@ -30,7 +30,8 @@ void render_rows(char* out, int first, int count, float time_step, const float* 
     const int laid_out = lay_out_rows(out, i, end - i, time_step, x, y, z);
     i += laid_out;
     out += laid_out * row_length;
-    // A row the kernel's tables do not cover: a value too wide for its field.
+    // A row the kernel's tables do not cover: a value of a thousand or more
+    // once rounded, which may still fit its field.
     if (i < end) render_row(out, static_cast<float>(i) * time_step, x[i], y[i], z[i]);
   }
 }

@@ -23,7 +23,7 @@ TEST(FailureReason, FileAndFirstLine) {
       {"open: No such file or directory\napparent state: unit 11 named s2-UP.txt\nlast format: "
        "list io\nlately writing sequential formatted external IO\n",
        "s2-UP.txt: open: No such file or directory"},
-      {"fmt: end of file\r\napparent state: unit 5 (unnamed)\r\n",
+      {"fmt: end of file\napparent state: unit 5 (unnamed)\n",
        "standard input: fmt: end of file"},
       {"", "ended without a diagnostic"},
   };

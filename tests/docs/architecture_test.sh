@@ -33,4 +33,18 @@ for folder in src/*/; do
       fail "$folder includes $include, which its row of docs/architecture.md does not allow"
   done < <(grep -h -o '#include "[^"]*"' "$folder"* | sed 's/#include "\(.*\)"/\1/' | sort -u)
 done
-echo "$test_name: every path named exists and every include keeps to the table"
+# "Where things happen": each function a line names is in one of the files
+# that line names.
+while IFS= read -r line; do
+  paths=$(grep -o '`src/[^`]*`' <<<"$line" | tr -d '`' || true)
+  [ -n "$paths" ] || continue
+  for name in $(grep -o '`[a-z_][a-z_0-9:]*`' <<<"$line" | tr -d '`'); do
+    found=no
+    for path in $paths; do
+      [ -f "$path" ] && grep -q "\b${name##*::}\b" "$path" && found=yes
+    done
+    [ $found = yes ] || fail "docs/architecture.md says $name is in ${paths//$'\n'/ or }, and it is not"
+  done
+done < <(sed -n '/^## Where things happen/,/^## /p' "$doc" | awk '/^- /{if (l) print l; l=$0; next} /^  /{l=l $0; next} {if (l) print l; l=""} END{if (l) print l}')
+
+echo "$test_name: every path named exists, every include keeps to the table, and every function is where it is said to be"
