@@ -14,7 +14,6 @@ struct record_outcome {
     kept,         // its table written before, as the catalog says, and still current
     failed,       // not converted: the reason says why
     interrupted,  // its conversion ended by an interrupt or termination request
-    not_started,  // taken for conversion when the batch stopped: not begun, not listed
   };
   kind what = kind::failed;
   int rows = 0;  // with converted and kept

@@ -44,7 +44,6 @@ catalog_row row_of(const found_record& where, const record_outcome& o) {
       row.reason = o.reason;
       break;
     case record_outcome::kind::interrupted:
-    case record_outcome::kind::not_started:
       row.status = status_text(catalog_status::interrupted);
       row.reason = "interrupted";
       break;
@@ -85,8 +84,7 @@ std::string outcome_line(const found_record& where, const record_outcome& o) {
       return "ok  " + shown + "  " + std::to_string(o.rows) + " rows" + flag + "\n";
     case record_outcome::kind::kept:
       return "ok  " + shown + "  " + std::to_string(o.rows) + " rows (kept)" + flag + "\n";
-    case record_outcome::kind::interrupted:
-    case record_outcome::kind::not_started: return "INTERRUPTED  " + shown + "\n";
+    case record_outcome::kind::interrupted: return "INTERRUPTED  " + shown + "\n";
     case record_outcome::kind::failed: break;
   }
   return "FAILED  " + shown + "  " + escaped(o.reason) + "\n";

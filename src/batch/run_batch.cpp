@@ -17,6 +17,7 @@
 #include "batch/report.h"
 #include "batch/serve_records.h"
 #include "batch/worker_pool.h"
+#include "batch/worker_protocol.h"
 #include "constants.h"
 #include "io/process.h"
 #include "io/system.h"
@@ -198,22 +199,27 @@ int convert_records(const batch_options& o, std::string_view program) {
   std::string worker = sys::own_path();
   if (worker.empty()) worker = program;
   {
-    worker_pool pool(jobs_of(o), worker, [&](const found_record& r, record_outcome outcome) {
-      if (outcome.what == record_outcome::kind::failed && r.problem.empty()) {
-        outcome.reason = reason_with_hint(r, outcome.reason);
-        if (outcome.summary.station.empty())
-          outcome.summary.station = station_of((r.place / (r.record + o.endings[0])).string());
-      }
-      if (outcome.what == record_outcome::kind::failed ||
-          outcome.what == record_outcome::kind::interrupted)
-        remove_staged_table(r);
-      shown.record(r, outcome);
-    });
+    const auto interpret = [](const found_record&, const worker_answer& a) {
+      return outcome_of(a);
+    };
+    worker_pool<found_record, record_outcome> pool(
+        jobs_of(o), worker, "--worker", interpret,
+        [&](const found_record& r, record_outcome outcome) {
+          if (outcome.what == record_outcome::kind::failed && r.problem.empty()) {
+            outcome.reason = reason_with_hint(r, outcome.reason);
+            if (outcome.summary.station.empty())
+              outcome.summary.station = station_of((r.place / (r.record + o.endings[0])).string());
+          }
+          if (outcome.what == record_outcome::kind::failed ||
+              outcome.what == record_outcome::kind::interrupted)
+            remove_staged_table(r);
+          shown.record(r, outcome);
+        });
     record_walk walk(o.folder, o.endings[0]);
     for (found_record r; stop_signal == 0 && walk.next(r);) {
       const record_request request = request_for(r, o);
       const std::optional<record_outcome> settled = settled_without_worker(r, request, o, old);
-      if (!(settled ? pool.settle(r, *settled) : pool.convert(r, request))) break;
+      if (!(settled ? pool.settle(r, *settled) : pool.convert(r, encode_request(request)))) break;
     }
     pool.finish();
   }

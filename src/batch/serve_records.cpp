@@ -78,9 +78,9 @@ int serve_records() {
       result.rows = std::max(nt, 0);
       result.summary = summarize_record(std::span(request.names).first<components>(), store, nt);
     }
-    const std::string line = encode_result(result);
+    const std::string answer = framed_answer(encode_result(result));
     long long written = 0;
-    if (sys::write_all(results, line.data(), line.size(), written) != 0) break;
+    if (sys::write_all(results, answer.data(), answer.size(), written) != 0) break;
   }
   return broken ? exit_broken_request : exit_normal;
 }

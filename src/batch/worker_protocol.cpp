@@ -51,12 +51,12 @@ bool decode_request_head(std::string_view line, record_request& r) {
 }
 
 std::string encode_result(const record_result& r) {
-  if (!r.converted) return "failed\t" + r.reason + "\n";
+  if (!r.converted) return "failed\t" + r.reason;
   catalog_row row;
   row.status = status_text(catalog_status::ok);
   row.rows = std::to_string(r.rows);
   row.summary = r.summary;
-  return "ok\t" + catalog_line(row) + "\n";
+  return "ok\t" + catalog_line(row);
 }
 
 bool decode_result(std::string_view line, record_result& r) {
@@ -76,6 +76,31 @@ bool decode_result(std::string_view line, record_result& r) {
   r.converted = true;
   r.summary = std::move(row.summary);
   return true;
+}
+
+record_outcome outcome_of(const worker_answer& answer) {
+  record_outcome o;
+  switch (answer.what) {
+    case worker_answer::kind::answered: {
+      record_result result;
+      if (!decode_result(answer.text, result)) {
+        o.reason = "the worker answered what it should not";
+        break;
+      }
+      o.what = result.converted ? record_outcome::kind::converted : record_outcome::kind::failed;
+      o.rows = result.rows;
+      o.summary = std::move(result.summary);
+      o.reason = std::move(result.reason);
+      break;
+    }
+    case worker_answer::kind::ended:
+      o.diagnostic = answer.diagnostic;
+      o.reason = answer.by_failure_routine ? failure_reason(answer.diagnostic) : answer.reason;
+      break;
+    case worker_answer::kind::stopped:
+    case worker_answer::kind::not_started: o.what = record_outcome::kind::interrupted; break;
+  }
+  return o;
 }
 
 }  // namespace cdmg2csv::batch

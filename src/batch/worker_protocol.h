@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "batch/record_outcome.h"
 #include "batch/record_summary.h"
+#include "batch/worker_process.h"
 
 // What the batch converter and its workers say to each other, over the
 // workers' standard input and output. A request is a head line, then the
@@ -32,11 +34,14 @@ struct record_result {
   std::string reason;  // when not converted: why, in one line
 };
 
-/// One line, its line end included: "failed", a tab and the reason, or
-/// "ok", a tab and the record's catalog row, as the catalog writes it.
+/// A worker's answer: "failed", a tab and the reason, or "ok", a tab and
+/// the record's catalog row, as the catalog writes it.
 std::string encode_result(const record_result& r);
 
-/// Reads a result line (without its line end). False if it is not one.
-bool decode_result(std::string_view line, record_result& r);
+/// Reads an answer. False if it is not one.
+bool decode_result(std::string_view text, record_result& r);
+
+/// What a record came to, from its worker's answer or end.
+record_outcome outcome_of(const worker_answer& answer);
 
 }  // namespace cdmg2csv::batch

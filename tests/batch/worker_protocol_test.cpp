@@ -37,11 +37,10 @@ TEST(WorkerProtocol, ResultsRoundTrip) {
   record_result failed;
   failed.reason = "/x: cannot enter the folder: No such file or directory";
   for (const record_result& r : {converted, failed}) {
-    const std::string line = encode_result(r);
-    ASSERT_TRUE(line.ends_with('\n'));
+    const std::string text = encode_result(r);
     record_result back;
-    ASSERT_TRUE(decode_result(line.substr(0, line.size() - 1), back));
-    EXPECT_EQ(line, encode_result(back));
+    ASSERT_TRUE(decode_result(text, back));
+    EXPECT_EQ(text, encode_result(back));
   }
   record_result back;
   EXPECT_FALSE(decode_result("ok\t12", back));

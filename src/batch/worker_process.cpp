@@ -1,0 +1,156 @@
+#include "batch/worker_process.h"
+
+#include <charconv>
+#include <csignal>
+#include <cstring>
+
+#include "batch/batch_signals.h"
+#include "constants.h"
+#include "io/system.h"
+
+namespace cdmg2csv::batch {
+namespace {
+
+// How a worker ended by the failure routine ends: abort, which is SIGABRT,
+// or exit code 3 on Windows.
+bool ended_by_failure_routine(const sys::child_end& end) {
+#ifdef _WIN32
+  return end.exited && end.status == exit_windows_abort;
+#else
+  return end.signal == SIGABRT;
+#endif
+}
+
+// The stop a worker's end shows, or 0: killed by an interrupt or a
+// termination request before it could handle one, or ended by its own
+// handler of one, whose message comes first on standard error.
+int stop_shown_by(const sys::child_end& end, std::string_view diagnostic) {
+  if (end.signal == SIGINT || end.signal == SIGTERM) return end.signal;
+  if (end.exited && end.status == exit_interrupted)
+    return diagnostic.starts_with("Killed") ? SIGTERM : SIGINT;
+  return 0;
+}
+
+// Reads all a descriptor gives until its end.
+std::string read_to_end(int fd) {
+  std::string text;
+  char chunk[4096];
+  for (long n; (n = sys::read(fd, chunk, sizeof chunk)) > 0;)
+    text.append(chunk, static_cast<std::size_t>(n));
+  return text;
+}
+
+// Lines as this program writes them: on Windows a worker's CR LF would
+// become CR CR LF on the way out.
+std::string without_carriage_returns(std::string text) {
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < text.size(); ++k)
+    if (!(text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')) text[kept++] = text[k];
+  text.resize(kept);
+  return text;
+}
+
+}  // namespace
+
+std::string framed_answer(std::string_view text) {
+  return std::to_string(text.size()) + "\n" + std::string(text);
+}
+
+worker_process::worker_process(int slot, std::string program, std::string argument)
+    : slot_(slot), program_(std::move(program)), argument_(std::move(argument)) {}
+
+worker_process::~worker_process() {
+  if (process_.id == -1) return;
+  // The end of its requests ends a worker waiting for the next.
+  register_worker(slot_, -1);
+  (void)sys::wait_child(process_);
+}
+
+bool worker_process::start(worker_answer& failed) {
+  const int e = sys::start_child(program_, argument_.c_str(), process_);
+  if (e != 0) {
+    failed.reason = std::string("cannot start a worker: ") + std::strerror(-e);
+    return false;
+  }
+  register_worker(slot_, process_.id);
+  return true;
+}
+
+worker_answer worker_process::end_of_worker() {
+  worker_answer a;
+  a.diagnostic = without_carriage_returns(read_to_end(process_.errors));
+  // Forgotten before it is reaped: a signal passed on must not reach
+  // another process that takes its id.
+  register_worker(slot_, -1);
+  const sys::child_end end = sys::wait_child(process_);
+  said_.clear();
+  if (ended_by_failure_routine(end)) {
+    a.by_failure_routine = true;
+  } else if (const int sig = stop_shown_by(end, a.diagnostic); sig != 0) {
+    // Whoever sent it, a stop that reached a worker stops the batch: the
+    // request is cut, not failed, and none starts after it.
+    stop_batch(sig);
+    a.what = worker_answer::kind::stopped;
+  } else {
+    a.reason = end.exited
+                   ? std::string("the worker ended with status ") + std::to_string(end.status)
+                   : std::string("the worker was killed by signal ") + std::to_string(end.signal);
+  }
+  return a;
+}
+
+bool worker_process::read_answer(std::string& text) {
+  std::size_t length = 0;
+  bool have_length = false;
+  for (;;) {
+    if (!have_length) {
+      const std::size_t end = said_.find('\n');
+      if (end != std::string::npos) {
+        const auto [ptr, ec] = std::from_chars(said_.data(), said_.data() + end, length);
+        if (ec != std::errc{} || ptr != said_.data() + end) return false;
+        said_.erase(0, end + 1);
+        have_length = true;
+      }
+    }
+    if (have_length && said_.size() >= length) {
+      text = said_.substr(0, length);
+      said_.erase(0, length);
+      return true;
+    }
+    char chunk[4096];
+    const long n = sys::read(process_.output, chunk, sizeof chunk);
+    if (n <= 0) return false;
+    said_.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
+worker_answer worker_process::ask(const std::string& request) {
+  worker_answer a;
+  // A worker that died idle, at a signal passed on, is found at the first
+  // write; one more start settles whether the request itself is the cause.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (process_.id == -1 && !start(a)) return a;
+    // A stop that came since the request was taken, or while its worker
+    // started (passed on to none), leaves it unbegun.
+    if (stop_signal != 0) {
+      a.what = worker_answer::kind::not_started;
+      return a;
+    }
+    long long written = 0;
+    if (sys::write_all(process_.input, request.data(), request.size(), written) != 0) {
+      (void)end_of_worker();
+      if (stop_signal != 0) {
+        a.what = worker_answer::kind::not_started;
+        return a;
+      }
+      continue;
+    }
+    if (!read_answer(a.text)) return end_of_worker();
+    a.what = worker_answer::kind::answered;
+    return a;
+  }
+  a.reason = "the worker ended before taking the request";
+  return a;
+}
+
+}  // namespace cdmg2csv::batch

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "io/process.h"
+
+namespace cdmg2csv::batch {
+
+/// What became of one request to a worker.
+struct worker_answer {
+  enum class kind {
+    answered,  // the worker answered: `text`
+    ended,     // the worker ended instead: `diagnostic`, and `reason` unless by the failure routine
+    stopped,   // a stop of the batch ended the worker, or reached it: the request was cut
+    not_started,  // the batch stopped before the request was begun
+  };
+  kind what = kind::ended;
+  std::string text;
+  bool by_failure_routine = false;  // ended as cdmg2csv ends a failure: abort after a diagnostic
+  std::string diagnostic;           // what the worker wrote on standard error, lines ended by LF
+  std::string reason;               // ended otherwise: how, in one line
+};
+
+/// An answer as a worker writes it on its standard output: its length in
+/// decimal, a line end, then its bytes, so that it may hold anything.
+std::string framed_answer(std::string_view text);
+
+/// One long-lived worker process, a copy of the running program started
+/// with one argument, serving requests one after another: the whole life of
+/// a worker, from its start to its end, is here. A worker runs in a process
+/// group of its own (POSIX), and is registered, while it runs, in the
+/// batch's slot `slot`, for a stop to be passed on to it.
+class worker_process {
+ public:
+  worker_process(int slot, std::string program, std::string argument);
+  ~worker_process();
+  worker_process(const worker_process&) = delete;
+  worker_process& operator=(const worker_process&) = delete;
+
+  /// Sends `request` and waits for the answer, starting the worker first if
+  /// none runs. A worker found dead when the request is sent (it died idle)
+  /// is started once more. A worker that ends instead of answering is
+  /// reaped: the next request starts a new one. A worker ended by an
+  /// interrupt or a termination request, however it was sent, stops the
+  /// whole batch.
+  worker_answer ask(const std::string& request);
+
+ private:
+  bool start(worker_answer& failed);
+  worker_answer end_of_worker();
+  bool read_answer(std::string& text);
+
+  const int slot_;
+  const std::string program_;
+  const std::string argument_;
+  sys::child process_;
+  std::string said_;  // read from the worker, not yet taken
+};
+
+}  // namespace cdmg2csv::batch
