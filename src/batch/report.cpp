@@ -9,23 +9,13 @@
 #include "constants.h"
 #include "io/process.h"
 #include "io/system.h"
+#include "text_case.h"
 
 namespace cdmg2csv::batch {
 namespace {
 
 constexpr auto progress_interval = std::chrono::milliseconds(100);
 constexpr std::string_view missing_file = "open: No such file or directory";
-
-char folded(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool same_but_case(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k)
-    if (folded(a[k]) != folded(b[k])) return false;
-  return true;
-}
 
 std::string outcome_line(const std::string& shown, const record_outcome& o,
                          const std::string& hint) {
