@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 
 #include "batch/batch_signals.h"
 #include "io/process.h"
@@ -102,7 +101,7 @@ record_outcome convert_in(worker& w, int slot, const std::string& program,
     if (!w.running()) {
       const int e = sys::start_child(program, "--worker", w.process);
       if (e != 0) {
-        o.reason = std::string("cannot start a worker: ") + std::strerror(-e);
+        o.reason = "cannot start a worker: " + sys::error_text(e);
         return o;
       }
       register_worker(slot, w.process.id);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 #include "io/process.h"
@@ -29,12 +30,57 @@ bool make_pipe(HANDLE& child_end, HANDLE& parent_end, bool child_reads) {
   return true;
 }
 
+// A Windows error no errno names is returned as this plus its number, above
+// every errno, so that error_text can tell the two apart.
+constexpr int windows_error_base = 1 << 16;
+
+// The errno that says what a Windows error says, where there is one;
+// otherwise the error itself, offset.
+int error_of(DWORD windows_error) {
+  switch (windows_error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME: return ENOENT;
+    case ERROR_ACCESS_DENIED: return EACCES;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_COMMITMENT_LIMIT: return ENOMEM;
+    case ERROR_BAD_EXE_FORMAT:
+    case ERROR_EXE_MACHINE_TYPE_MISMATCH: return ENOEXEC;
+    case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+    case ERROR_NO_PROC_SLOTS:
+    case ERROR_MAX_THRDS_REACHED: return EAGAIN;
+    default: return windows_error_base + static_cast<int>(windows_error);
+  }
+}
+
+// The system's text of a Windows error, without its line end.
+std::string windows_error_text(DWORD windows_error) {
+  char* text = nullptr;
+  const DWORD n = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, windows_error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string said =
+      n > 0 ? std::string(text, n) : "Windows error " + std::to_string(windows_error);
+  LocalFree(text);
+  while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == ' '))
+    said.pop_back();
+  return said;
+}
+
 }  // namespace
 
 std::string own_path() {
   char path[MAX_PATH];
   const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
   return n > 0 && n < sizeof path ? std::string(path, n) : std::string();
+}
+
+std::string error_text(int error) {
+  return -error >= windows_error_base
+             ? windows_error_text(static_cast<DWORD>(-error - windows_error_base))
+             : std::strerror(-error);
 }
 
 int start_child(const std::string& program, const char* argument, child& c) {
@@ -56,10 +102,11 @@ int start_child(const std::string& program, const char* argument, child& c) {
     started = CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                              nullptr, &start, &process);
   }
+  const int error = started ? 0 : error_of(GetLastError());
   for (int k = 0; k < made; ++k) CloseHandle(child_ends[k]);
   if (!started) {
     for (int k = 0; k < made; ++k) CloseHandle(parent_ends[k]);
-    return -ECHILD;
+    return -error;
   }
   CloseHandle(process.hThread);
   c.id = reinterpret_cast<long long>(process.hProcess);
