@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "batch/utf8_path.h"
+
 namespace cdmg2csv::batch {
 namespace {
 
@@ -22,7 +24,7 @@ record_walk::record_walk(const std::string& folder, const std::string& ending,
       window_(std::max<std::size_t>(window, 1)) {
   std::error_code ec;
   level root;
-  root.place = std::filesystem::absolute(folder, ec);
+  root.place = std::filesystem::absolute(path_from_utf8(folder), ec);
   root.shown = shown_folder(folder);
   levels_.push_back(std::move(root));
 }
@@ -49,7 +51,7 @@ bool record_walk::refill(level& l) {
     }
     std::string name;
     try {
-      name = it->path().filename().string();
+      name = utf8_from_path(it->path().filename());
     } catch (const std::exception&) {
       continue;  // a name this system's narrow characters cannot hold
     }
@@ -95,7 +97,7 @@ bool record_walk::next(found_record& found) {
     if (e.folder) {
       level below;
       const std::string name = e.key.substr(0, e.key.size() - 1);
-      below.place = l.place / name;
+      below.place = l.place / path_from_utf8(name);
       below.shown = (l.shown == "/" ? "" : l.shown) + "/" + name;
       levels_.push_back(std::move(below));
       continue;

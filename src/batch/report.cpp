@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "batch/progress.h"
+#include "batch/utf8_path.h"
 #include "constants.h"
 #include "io/process.h"
 #include "io/system.h"
@@ -60,7 +61,7 @@ std::string same_name_but_case(const std::filesystem::path& folder, const std::s
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
        it.increment(ec)) {
     try {
-      const std::string name = it->path().filename().string();
+      const std::string name = utf8_from_path(it->path().filename());
       if (name != missing && same_but_case(name, missing)) return name;
     } catch (const std::exception&) {
     }
@@ -140,7 +141,9 @@ int report::finish(bool interrupted) {
     const bool closed = std::fclose(catalog_) == 0;
     catalog_ = nullptr;
     std::error_code ec;
-    if (written && closed) std::filesystem::rename(catalog_partial_, options_.catalog, ec);
+    if (written && closed)
+      std::filesystem::rename(path_from_utf8(catalog_partial_), path_from_utf8(options_.catalog),
+                              ec);
     if (!written || !closed || ec) {
       sys::write_text(sys::stderr_fd,
                       "cdmg2csv-batch: cannot write the catalog " + options_.catalog +

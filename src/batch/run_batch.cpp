@@ -14,6 +14,7 @@
 #include "batch/record_walk.h"
 #include "batch/report.h"
 #include "batch/serve_records.h"
+#include "batch/utf8_path.h"
 #include "batch/worker_pool.h"
 #include "constants.h"
 #include "io/process.h"
@@ -49,8 +50,8 @@ survey survey_records(const batch_options& o, bool count_all) {
   for (found_record r; walk.next(r);) {
     ++s.records;
     if (!s.complete)
-      s.complete = present(r.place / (r.record + o.endings[1])) &&
-                   present(r.place / (r.record + o.endings[2]));
+      s.complete = present(r.place / path_from_utf8(r.record + o.endings[1])) &&
+                   present(r.place / path_from_utf8(r.record + o.endings[2]));
     if (s.complete && !count_all) break;
   }
   return s;
@@ -91,12 +92,12 @@ bool still_current(const found_record& r, const std::string (&names)[4], const c
   int rows = 0;
   if (old.status != "ok" || !listed_rows(old, rows)) return false;
   std::error_code ec;
-  const auto size = std::filesystem::file_size(r.place / names[3], ec);
+  const auto size = std::filesystem::file_size(r.place / path_from_utf8(names[3]), ec);
   if (ec || size != static_cast<std::uintmax_t>(rows) * row_length) return false;
   bool ok = true;
-  const long long table = modified(r.place / names[3], ok);
+  const long long table = modified(r.place / path_from_utf8(names[3]), ok);
   for (int c = 0; c < components; ++c)
-    if (modified(r.place / names[c], ok) >= table) return false;
+    if (modified(r.place / path_from_utf8(names[c]), ok) >= table) return false;
   return ok;
 }
 
@@ -141,7 +142,7 @@ class old_catalog {
 record_request request_for(const found_record& r, const batch_options& o) {
   record_request request;
   request.summary = !o.catalog.empty();
-  request.folder = r.place.string();
+  request.folder = utf8_from_path(r.place);
   for (int c = 0; c < components; ++c) request.names[c] = r.record + o.endings[c];
   request.names[3] = r.record + std::string(table_ending);
   return request;
@@ -167,7 +168,8 @@ std::optional<record_outcome> settled_without_worker(const found_record& r,
 
 int convert_records(const batch_options& o, std::string_view program) {
   std::error_code ec;
-  if (!std::filesystem::is_directory(o.folder, ec)) return misuse("no folder " + o.folder);
+  if (!std::filesystem::is_directory(path_from_utf8(o.folder), ec))
+    return misuse("no folder " + o.folder);
   const bool progress = sys::is_terminal(sys::stderr_fd);
   const survey s = survey_records(o, progress);
   if (s.records == 0) return misuse("no file under " + o.folder + " ends in " + o.endings[0]);

@@ -1,5 +1,5 @@
 // Starting and waiting for other programs on Windows, through the C runtime
-// where it serves.
+// where it serves, with wide names.
 #include <direct.h>
 #include <fcntl.h>
 #include <io.h>
@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "io/process.h"
+#include "io/wide_names_windows.h"
 
 namespace cdmg2csv::sys {
 namespace {
@@ -29,6 +30,9 @@ bool make_pipe(HANDLE& child_end, HANDLE& parent_end, bool child_reads) {
   SetHandleInformation(parent_end, HANDLE_FLAG_INHERIT, 0);
   return true;
 }
+
+// The longest path a wide call takes, in UTF-16 units.
+constexpr DWORD longest_path = 32768;
 
 // A Windows error no errno names is returned as this plus its number, above
 // every errno, so that error_text can tell the two apart.
@@ -72,9 +76,10 @@ std::string windows_error_text(DWORD windows_error) {
 }  // namespace
 
 std::string own_path() {
-  char path[MAX_PATH];
-  const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-  return n > 0 && n < sizeof path ? std::string(path, n) : std::string();
+  std::wstring path(longest_path, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, path.data(), longest_path);
+  return n > 0 && n < longest_path ? utf8_from_wide(std::wstring_view(path).substr(0, n))
+                                   : std::string();
 }
 
 std::string error_text(int error) {
@@ -89,17 +94,18 @@ int start_child(const std::string& program, const char* argument, child& c) {
   int made = 0;
   for (; made < 3; ++made)
     if (!make_pipe(child_ends[made], parent_ends[made], made == 0)) break;
-  STARTUPINFOA start{};
+  STARTUPINFOW start{};
   start.cb = sizeof start;
   start.dwFlags = STARTF_USESTDHANDLES;
   PROCESS_INFORMATION process{};
-  std::string command = "\"" + program + "\" " + argument;
+  const std::wstring path = wide_from_utf8(program);
+  std::wstring command = L"\"" + path + L"\" " + wide_from_utf8(argument);
   bool started = false;
   if (made == 3) {
     start.hStdInput = child_ends[0];
     start.hStdOutput = child_ends[1];
     start.hStdError = child_ends[2];
-    started = CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+    started = CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                              nullptr, &start, &process);
   }
   const int error = started ? 0 : error_of(GetLastError());
@@ -150,7 +156,7 @@ int set_standard_output_aside() {
 }
 
 int change_folder(const std::string& folder) {
-  return _chdir(folder.c_str()) == 0 ? 0 : -errno;
+  return _wchdir(wide_from_utf8(folder).c_str()) == 0 ? 0 : -errno;
 }
 
 bool is_terminal(int fd) {

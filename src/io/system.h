@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The few operations that differ between operating systems: opening, reading,
 // writing, cutting and closing files, signals, and the abnormal end.
@@ -10,6 +12,9 @@
 // Calls that can fail return a negative error number (-errno) on failure.
 // None of them throws or allocates, except where a name must be turned into a
 // terminated string for the system.
+//
+// Names are UTF-8 bytes on every system, as Linux holds them: Windows gets
+// them as UTF-16, and gives them back as UTF-8.
 
 namespace cdmg2csv::sys {
 
@@ -23,6 +28,11 @@ inline constexpr int stderr_fd = 2;
 /// chroot), says so in one line on standard error, if that is open, and ends
 /// the process as abort_without_core does.
 void open_standard_streams();
+
+/// The program's command line as UTF-8, its own name first (empty if it was
+/// started without one): on Windows read from the wide command line, as
+/// argv holds names in the ANSI code page, which most names do not fit.
+std::vector<std::string> command_line(int argc, char** argv);
 
 enum class file_kind { regular, directory, fifo, other };
 

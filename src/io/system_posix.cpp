@@ -54,6 +54,11 @@ void open_standard_streams() {
   }
 }
 
+std::vector<std::string> command_line(int argc, char** argv) {
+  if (argc < 1) return {std::string()};
+  return std::vector<std::string>(argv, argv + argc);
+}
+
 int look_up(std::string_view name, file_info& info) {
   if (holds_nul(name)) return -EINVAL;
   struct stat st;

@@ -265,6 +265,41 @@ TEST(BatchConversion, Misuse) {
   }
 }
 
+// Names are bytes, as Linux holds them: records and folders named beyond
+// ASCII, found by the walk or given on the command line, convert on Windows
+// too, where the walk's names once reached the system in the ANSI code page
+// and were not found.
+TEST(BatchConversion, NamesBeyondAsciiConvert) {
+  struct name_case {
+    std::string folder;                // given on the command line
+    std::vector<std::string> records;  // under it
+    std::string listing;
+  };
+  const name_case cases[] = {
+      {"data",
+       {"r\u00e9", "r\u03c8", "b\u03c8/b"},
+       "ok  data/b\u03c8/b  8 rows\n"
+       "ok  data/r\u00e9  8 rows\n"
+       "ok  data/r\u03c8  8 rows\n"},
+      {"d\u03c8", {"r"}, "ok  d\u03c8/r  8 rows\n"},
+  };
+  for (const name_case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    scratch_dir dir;
+    for (const std::string& record : c.records)
+      for (const std::string& e : endings())
+        put(dir.path(), c.folder + "/" + record + e, component(counting_lines(2)));
+    const run_result r = run_program(dir.path(), "", batch(batch_arguments({}, c.folder)));
+    EXPECT_TRUE(r.exited && r.status == 0) << "status " << r.status << ", " << r.err;
+    EXPECT_SAME_TEXT(c.listing, r.out);
+    EXPECT_EQ("", r.err);
+    for (const std::string& record : c.records) {
+      SCOPED_TRACE(record);
+      EXPECT_SAME_TEXT(counting_table(2), read_output(dir / (c.folder + "/" + record + ".csv")));
+    }
+  }
+}
+
 TEST(BatchConversion, HelpAndVersion) {
   scratch_dir dir;
   const run_result help = run_program(dir.path(), "", batch({"--help"}));
