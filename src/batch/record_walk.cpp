@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "batch/utf8_path.h"
+#include "io/system.h"
+#include "text_case.h"
 
 namespace cdmg2csv::batch {
 namespace {
@@ -13,6 +15,12 @@ namespace {
 std::string shown_folder(std::string folder) {
   while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
   return folder;
+}
+
+// Whether a file's name ends in the ending: in either case where the system
+// takes names so.
+bool ends_in(std::string_view name, std::string_view ending) {
+  return sys::names_ignore_case() ? ends_with_but_case(name, ending) : name.ends_with(ending);
 }
 
 }  // namespace
@@ -61,7 +69,7 @@ bool record_walk::refill(level& l) {
     if (std::filesystem::is_directory(status)) {
       e = {name + "/", true};
     } else if (std::filesystem::is_regular_file(status) && name.size() > ending_.size() &&
-               name.ends_with(ending_)) {
+               ends_in(name, ending_)) {
       e = {std::move(name), false};
     } else {
       continue;

@@ -34,6 +34,10 @@ void open_standard_streams();
 /// argv holds names in the ANSI code page, which most names do not fit.
 std::vector<std::string> command_line(int argc, char** argv);
 
+/// Whether file names that differ only in the case of ASCII letters name
+/// the same file: true on Windows.
+bool names_ignore_case();
+
 enum class file_kind { regular, directory, fifo, other };
 
 /// What the program needs to know of a file: its kind, its identity (the

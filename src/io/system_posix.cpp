@@ -59,6 +59,10 @@ std::vector<std::string> command_line(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
 
+bool names_ignore_case() {
+  return false;
+}
+
 int look_up(std::string_view name, file_info& info) {
   if (holds_nul(name)) return -EINVAL;
   struct stat st;

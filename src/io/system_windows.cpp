@@ -78,6 +78,10 @@ std::vector<std::string> command_line(int argc, char** argv) {
   return words;
 }
 
+bool names_ignore_case() {
+  return true;
+}
+
 int look_up(std::string_view name, file_info& info) {
   if (holds_nul(name)) return -EINVAL;
   const std::wstring path = wide_from_utf8(name);

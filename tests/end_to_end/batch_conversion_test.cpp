@@ -300,6 +300,27 @@ TEST(BatchConversion, NamesBeyondAsciiConvert) {
   }
 }
 
+// Endings match names in either case where the system's names do: on
+// Windows, where they once had to match to the byte; on Linux, not.
+TEST(BatchConversion, EndingsMatchInEitherCaseOnWindowsOnly) {
+  scratch_dir dir;
+  for (const std::string& e : endings())
+    put(dir.path(), "data/x" + e, component(counting_lines(2)));
+  const run_result r =
+      run_program(dir.path(), "", batch({"data", "-360.TXT", "-090.TXT", "-UP.TXT"}));
+#ifdef CDMG2CSV_WINDOWS
+  EXPECT_TRUE(r.exited && r.status == 0) << "status " << r.status << ", " << r.err;
+  EXPECT_SAME_TEXT("ok  data/x  8 rows\n", r.out);
+  EXPECT_EQ("", r.err);
+  EXPECT_SAME_TEXT(counting_table(2), read_output(dir / "data/x.csv"));
+#else
+  EXPECT_TRUE(r.exited && r.status == 2) << "status " << r.status << ", " << r.err;
+  EXPECT_EQ("", r.out);
+  EXPECT_SAME_TEXT("cdmg2csv-batch: no file under data ends in -360.TXT\n", r.err);
+  EXPECT_FALSE(fs::exists(dir / "data/x.csv"));
+#endif
+}
+
 TEST(BatchConversion, HelpAndVersion) {
   scratch_dir dir;
   const run_result help = run_program(dir.path(), "", batch({"--help"}));
