@@ -18,7 +18,9 @@ TEST(TextCase, SameButCaseOfAsciiLettersOnly) {
       {"SAMPLES/SEC", "samples/sec", true},
       {"", "", true},
       {"s2-UP.txt", "s2-UP.tx", false},
-      {"@[`{", "`{@[", false},  // the bytes beside A-Z and a-z are no letters
+      // The bytes beside A-Z and a-z, 32 apart as the letters are, are none.
+      {"@", "`", false},
+      {"[", "{", false},
       // UTF-8 is compared as it is: Ψ and ψ differ, and no byte of a
       // multi-byte letter is folded.
       {"\u03a8", "\u03c8", false},
