@@ -3,8 +3,8 @@
 # README-windows.txt tells a new user: converts the example from the unpacked
 # folder with the command lines it gives, run by cmd under wine, one record
 # and then as a batch. The ZIP holds both programs, the example and its
-# names, and the README and manuals for Windows, with Windows line ends and
-# none of the POSIX facts.
+# names, and the README and manuals for Windows, every text with Windows
+# line ends and none of the POSIX facts.
 # Usage: windows_zip_test.sh BUILD_DIR SOURCE_DIR WINE_RUN
 set -euo pipefail
 build=$1
@@ -25,10 +25,11 @@ for c in 360 090 UP; do
   cmp "$folder/example/89146-$c.txt" "$source/examples/willow-creek/89146-$c.txt" ||
     fail "the ZIP's example/89146-$c.txt is not the example's"
 done
-for text in README-windows.txt names.txt cdmg2csv-manual.txt cdmg2csv-batch-manual.txt; do
-  [ "$(grep -c $'\r$' "$folder/$text")" = "$(wc -l <"$folder/$text")" ] ||
-    fail "the lines of $text do not all end in CR LF"
-done
+# Every file but the programs is text, for Notepad: every line ends in CR LF.
+while IFS= read -r -d '' text; do
+  [ "$(grep -c $'\r$' "$text")" = "$(wc -l <"$text")" ] ||
+    fail "the lines of ${text#"$folder"/} do not all end in CR LF"
+done < <(find "$folder" -type f ! -name '*.exe' -print0)
 for manual in cdmg2csv-manual.txt cdmg2csv-batch-manual.txt; do
   ! grep -n -E 'SIG[A-Z]+|/dev/|status 134|printf' "$folder/$manual" ||
     fail "$manual speaks of POSIX"
