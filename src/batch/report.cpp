@@ -79,7 +79,7 @@ report::report(const batch_options& options, long long total)
   // Written beside the catalog and put in its place at the end: the old
   // one, which --resume reads meanwhile, stays whole until then.
   catalog_partial_ = options_.catalog + ".partial";
-  catalog_ = std::fopen(catalog_partial_.c_str(), "wb");
+  catalog_ = sys::open_stream(catalog_partial_, "wb");
   if (catalog_ == nullptr) {
     catalog_error_ = "cannot write " + catalog_partial_ + ": " + std::strerror(errno);
     return;

@@ -106,7 +106,7 @@ bool still_current(const found_record& r, const std::string (&names)[4], const c
 class old_catalog {
  public:
   old_catalog(const std::string& file, const std::string& ending)
-      : file_(file.empty() ? nullptr : std::fopen(file.c_str(), "rb")),
+      : file_(file.empty() ? nullptr : sys::open_stream(file, "rb")),
         reader_(file_),
         ending_(ending) {
     more_ = file_ != nullptr && reader_.next(row_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,11 @@ enum class open_mode {
 /// Opens `name`; the descriptor, or -errno. A NUL byte in the name is -EINVAL.
 /// The descriptor is not inherited by other programs.
 int open(std::string_view name, open_mode mode);
+
+/// Opens `name` as a C stream, as std::fopen does in `mode` ("rb" or "wb"):
+/// for the batch's catalog, which stdio writes and reads. nullptr, with
+/// errno set, on failure.
+std::FILE* open_stream(const std::string& name, const char* mode);
 
 /// One read of up to n bytes: the count, 0 at the end, or -errno.
 long read(int fd, char* p, std::size_t n);

@@ -78,6 +78,10 @@ int look_up(int fd, file_info& info) {
   return 0;
 }
 
+std::FILE* open_stream(const std::string& name, const char* mode) {
+  return std::fopen(name.c_str(), mode);
+}
+
 int open(std::string_view name, open_mode mode) {
   if (holds_nul(name)) return -EINVAL;
   int flags = O_CLOEXEC;

@@ -102,6 +102,10 @@ int look_up(int fd, file_info& info) {
   return info_of(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), st, info);
 }
 
+std::FILE* open_stream(const std::string& name, const char* mode) {
+  return _wfopen(wide_from_utf8(name).c_str(), wide_from_utf8(mode).c_str());
+}
+
 int open(std::string_view name, open_mode mode) {
   if (holds_nul(name)) return -EINVAL;
   // Byte for byte: text mode would drop carriage returns and end a file at

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <thread>
 
 #include "end_to_end/program.h"
@@ -268,7 +269,7 @@ TEST(BatchConversion, Misuse) {
 // Names are bytes, as Linux holds them: records and folders named beyond
 // ASCII, found by the walk or given on the command line, convert on Windows
 // too, where the walk's names once reached the system in the ANSI code page
-// and were not found.
+// and were not found; and a catalog so named is written and read back.
 TEST(BatchConversion, NamesBeyondAsciiConvert) {
   struct name_case {
     std::string folder;                // given on the command line
@@ -289,10 +290,16 @@ TEST(BatchConversion, NamesBeyondAsciiConvert) {
     for (const std::string& record : c.records)
       for (const std::string& e : endings())
         put(dir.path(), c.folder + "/" + record + e, component(counting_lines(2)));
-    const run_result r = run_program(dir.path(), "", batch(batch_arguments({}, c.folder)));
+    const std::vector<std::string> catalog = {"--catalog", "k\u03c8.csv"};
+    const run_result r = run_program(dir.path(), "", batch(batch_arguments(catalog, c.folder)));
     EXPECT_TRUE(r.exited && r.status == 0) << "status " << r.status << ", " << r.err;
     EXPECT_SAME_TEXT(c.listing, r.out);
     EXPECT_EQ("", r.err);
+    std::vector<std::string> resume = catalog;
+    resume.push_back("--resume");
+    const run_result again = run_program(dir.path(), "", batch(batch_arguments(resume, c.folder)));
+    EXPECT_SAME_TEXT(std::regex_replace(c.listing, std::regex(" rows\n"), " rows (kept)\n"),
+                     again.out);
     for (const std::string& record : c.records) {
       SCOPED_TRACE(record);
       EXPECT_SAME_TEXT(counting_table(2), read_output(dir / (c.folder + "/" + record + ".csv")));
