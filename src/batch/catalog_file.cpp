@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "batch/utf8_path.h"
 #include "constants.h"
 #include "io/system.h"
 
@@ -21,7 +22,7 @@ catalog_file::~catalog_file() {
   if (fd_ < 0) return;
   (void)sys::close(fd_);
   std::error_code ignored;
-  if (!partial_.empty()) fs::remove(partial_, ignored);
+  if (!partial_.empty()) fs::remove(path_from_utf8(partial_), ignored);
 }
 
 std::string catalog_file::failure(const std::string& name, int error) {
@@ -31,7 +32,7 @@ std::string catalog_file::failure(const std::string& name, int error) {
 std::string catalog_file::open(const std::string& path) {
   path_ = path;
   std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
+  const fs::file_status status = fs::status(path_from_utf8(path), ec);
   if (fs::exists(status) && !fs::is_regular_file(status)) {
     const int fd = sys::open(path, sys::open_mode::write);
     if (fd < 0) return failure(path, -fd);
@@ -43,7 +44,7 @@ std::string catalog_file::open(const std::string& path) {
                                                            : path;
     if (target_.empty()) target_ = path;
     partial_ = target_ + std::string(partial_ending);
-    fs::remove(partial_, ec);  // of a run that ended before it could clean up
+    fs::remove(path_from_utf8(partial_), ec);  // of a run that ended before it could clean up
     const int fd = sys::open(partial_, sys::open_mode::create);
     if (fd < 0) {
       const std::string why = failure(partial_, -fd);
@@ -77,14 +78,14 @@ std::string catalog_file::finish() {
   if (error_ == 0) error_ = closed;
   std::error_code ec;
   if (error_ != 0) {
-    if (!partial_.empty()) fs::remove(partial_, ec);
+    if (!partial_.empty()) fs::remove(path_from_utf8(partial_), ec);
     return failure(path_, -error_);
   }
   if (partial_.empty()) return {};
-  fs::rename(partial_, target_, ec);
+  fs::rename(path_from_utf8(partial_), path_from_utf8(target_), ec);
   if (!ec) return {};
   const std::string why = "cannot write " + path_ + ": " + ec.message();
-  fs::remove(partial_, ec);
+  fs::remove(path_from_utf8(partial_), ec);
   return why;
 }
 

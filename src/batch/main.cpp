@@ -1,3 +1,4 @@
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -6,5 +7,7 @@
 
 int main(int argc, char** argv) {
   cdmg2csv::sys::open_standard_streams();
-  return cdmg2csv::batch::run_batch(argv[0], std::vector<std::string_view>(argv + 1, argv + argc));
+  const std::vector<std::string> words = cdmg2csv::sys::command_line(argc, argv);
+  return cdmg2csv::batch::run_batch(words[0],
+                                    std::vector<std::string_view>(words.begin() + 1, words.end()));
 }

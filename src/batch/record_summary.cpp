@@ -8,6 +8,7 @@
 #include "constants.h"
 #include "io/system.h"
 #include "output/render_fixed.h"
+#include "text_case.h"
 
 namespace cdmg2csv::batch {
 namespace {
@@ -36,14 +37,10 @@ std::string magnitude_shown(float value) {
   return s.starts_with('-') ? s.substr(1) : s;
 }
 
-char lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool matches_at(std::string_view line, std::size_t at, std::string_view word) {
   if (line.size() - at < word.size()) return false;
   for (std::size_t k = 0; k < word.size(); ++k)
-    if (lower(line[at + k]) != word[k]) return false;
+    if (folded(line[at + k]) != word[k]) return false;
   return true;
 }
 

@@ -4,6 +4,10 @@
 #include <cerrno>
 #include <system_error>
 
+#include "batch/utf8_path.h"
+#include "io/system.h"
+#include "text_case.h"
+
 namespace cdmg2csv::batch {
 namespace {
 
@@ -16,8 +20,11 @@ std::string shown_folder(std::string folder) {
   return folder;
 }
 
-bool holds_ending(const std::string& name, const std::string& ending) {
-  return name.size() > ending.size() && name.ends_with(ending);
+// Whether a file's name ends in the ending, and is more than it: in either
+// case where the system takes names so.
+bool holds_ending(std::string_view name, std::string_view ending) {
+  return name.size() > ending.size() &&
+         (sys::names_ignore_case() ? ends_with_but_case(name, ending) : name.ends_with(ending));
 }
 
 }  // namespace
@@ -26,7 +33,7 @@ record_walk::record_walk(const std::string& folder, const std::string& ending, s
     : ending_(ending), window_(std::max<std::size_t>(window, 1)) {
   std::error_code ec;
   level root;
-  root.place = fs::absolute(folder, ec);
+  root.place = fs::absolute(path_from_utf8(folder), ec);
   root.shown = shown_folder(folder);
   levels_.push_back(std::move(root));
 }
@@ -82,7 +89,7 @@ bool record_walk::refill(level& l) {
     }
     std::string name;
     try {
-      name = it->path().filename().string();
+      name = utf8_from_path(it->path().filename());
     } catch (const std::exception&) {
       if (l.problem.empty()) l.problem = "cannot read: a name this system cannot show";
       continue;
@@ -126,7 +133,7 @@ bool record_walk::next(found_record& found) {
     if (e.kind == entry_kind::folder) {
       level below;
       const std::string name = e.key.substr(0, e.key.size() - 1);
-      below.place = l.place / name;
+      below.place = l.place / path_from_utf8(name);
       below.shown = (l.shown == "/" ? "" : l.shown) + "/" + name;
       levels_.push_back(std::move(below));
       continue;

@@ -3,26 +3,17 @@
 #include <system_error>
 
 #include "batch/progress.h"
+#include "batch/utf8_path.h"
 #include "constants.h"
 #include "io/process.h"
 #include "io/system.h"
+#include "text_case.h"
 
 namespace cdmg2csv::batch {
 namespace {
 
 constexpr auto progress_interval = std::chrono::milliseconds(100);
 constexpr std::string_view missing_file = "open: No such file or directory";
-
-char folded(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool same_but_case(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k)
-    if (folded(a[k]) != folded(b[k])) return false;
-  return true;
-}
 
 std::string shown_place(const found_record& where) {
   return where.record.empty() ? where.folder : where.folder + "/" + where.record;
@@ -101,7 +92,7 @@ std::string same_name_but_case(const std::filesystem::path& folder, const std::s
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
        it.increment(ec)) {
     try {
-      const std::string name = it->path().filename().string();
+      const std::string name = utf8_from_path(it->path().filename());
       if (name != missing && same_but_case(name, missing)) return name;
     } catch (const std::exception&) {
     }

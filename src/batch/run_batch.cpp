@@ -16,6 +16,7 @@
 #include "batch/record_walk.h"
 #include "batch/report.h"
 #include "batch/serve_records.h"
+#include "batch/utf8_path.h"
 #include "batch/worker_pool.h"
 #include "batch/worker_protocol.h"
 #include "constants.h"
@@ -47,8 +48,8 @@ survey survey_records(const batch_options& o, bool count_all) {
   for (found_record r; stop_signal == 0 && walk.next(r);) {
     ++s.records;
     if (!s.complete && r.problem.empty())
-      s.complete = component_present(r.place / (r.record + o.endings[1])) &&
-                   component_present(r.place / (r.record + o.endings[2]));
+      s.complete = component_present(r.place / path_from_utf8(r.record + o.endings[1])) &&
+                   component_present(r.place / path_from_utf8(r.record + o.endings[2]));
     if (s.complete && !count_all) break;
   }
   return s;
@@ -76,12 +77,12 @@ bool still_current(const found_record& r, const std::string (&names)[names_per_r
   int rows = 0;
   if (old.status != status_text(catalog_status::ok) || !listed_rows(old, rows)) return false;
   std::error_code ec;
-  const auto size = fs::file_size(r.place / names[3], ec);
+  const auto size = fs::file_size(r.place / path_from_utf8(names[3]), ec);
   if (ec || size != static_cast<std::uintmax_t>(rows) * row_length) return false;
   bool ok = true;
-  const long long table = modified(r.place / names[3], ok);
+  const long long table = modified(r.place / path_from_utf8(names[3]), ok);
   for (int c = 0; c < components; ++c)
-    if (modified(r.place / names[c], ok) >= table) return false;
+    if (modified(r.place / path_from_utf8(names[c]), ok) >= table) return false;
   return ok;
 }
 
@@ -90,7 +91,7 @@ bool still_current(const found_record& r, const std::string (&names)[names_per_r
 class old_catalog {
  public:
   old_catalog(const std::string& file, const std::string& ending)
-      : file_(file.empty() ? nullptr : std::fopen(file.c_str(), "rb")),
+      : file_(file.empty() ? nullptr : sys::open_stream(file, "rb")),
         reader_(file_ != nullptr ? std::optional<catalog_reader>(file_) : std::nullopt),
         ending_(ending) {
     advance();
@@ -124,7 +125,7 @@ class old_catalog {
 // What a worker is asked of a record.
 record_request request_for(const found_record& r, const batch_options& o) {
   record_request request;
-  request.folder = r.place.string();
+  request.folder = utf8_from_path(r.place);
   for (int c = 0; c < components; ++c) request.names[c] = r.record + o.endings[c];
   request.names[3] = r.record + std::string(table_ending);
   return request;
@@ -158,7 +159,8 @@ std::optional<record_outcome> settled_without_worker(const found_record& r,
 void remove_staged_table(const found_record& r) {
   if (r.record.empty()) return;
   std::error_code ignored;
-  fs::remove(r.place / (r.record + std::string(table_ending) + std::string(staged_table_suffix)),
+  fs::remove(r.place / path_from_utf8(r.record + std::string(table_ending) +
+                                      std::string(staged_table_suffix)),
              ignored);
 }
 
@@ -171,8 +173,8 @@ int jobs_of(const batch_options& o) {
 // Why the run cannot start on its folder and catalog, or empty.
 std::string unusable_start(const batch_options& o) {
   std::error_code ec;
-  if (!fs::is_directory(o.folder, ec)) return "no folder " + o.folder;
-  fs::directory_iterator readable(o.folder, ec);
+  if (!fs::is_directory(path_from_utf8(o.folder), ec)) return "no folder " + o.folder;
+  fs::directory_iterator readable(path_from_utf8(o.folder), ec);
   if (ec) return "cannot read " + o.folder + ": " + ec.message();
   if (!o.catalog.empty()) return catalog_clash(o.catalog, o.folder, o.endings);
   return {};
@@ -208,7 +210,8 @@ int convert_records(const batch_options& o, std::string_view program) {
           if (outcome.what == record_outcome::kind::failed && r.problem.empty()) {
             outcome.reason = reason_with_hint(r, outcome.reason);
             if (outcome.summary.station.empty())
-              outcome.summary.station = station_of((r.place / (r.record + o.endings[0])).string());
+              outcome.summary.station =
+                  station_of(utf8_from_path(r.place / path_from_utf8(r.record + o.endings[0])));
           }
           if (outcome.what == record_outcome::kind::failed ||
               outcome.what == record_outcome::kind::interrupted)

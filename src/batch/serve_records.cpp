@@ -9,6 +9,7 @@
 
 #include "batch/record_checks.h"
 #include "batch/record_summary.h"
+#include "batch/utf8_path.h"
 #include "batch/worker_protocol.h"
 #include "constants.h"
 #include "input/record_reader.h"
@@ -44,10 +45,10 @@ std::string put_in_place(const std::string& table) {
   if (!last_table_staged()) return {};
   const std::string staged = table + std::string(staged_table_suffix);
   std::error_code ec;
-  std::filesystem::rename(staged, table, ec);
+  std::filesystem::rename(path_from_utf8(staged), path_from_utf8(table), ec);
   if (!ec) return {};
   const std::string why = table + ": cannot put the table in place: " + ec.message();
-  std::filesystem::remove(staged, ec);
+  std::filesystem::remove(path_from_utf8(staged), ec);
   return why;
 }
 

@@ -69,7 +69,7 @@ worker_process::~worker_process() {
 bool worker_process::start(worker_answer& failed) {
   const int e = sys::start_child(program_, argument_.c_str(), process_);
   if (e != 0) {
-    failed.reason = std::string("cannot start a worker: ") + std::strerror(-e);
+    failed.reason = "cannot start a worker: " + sys::error_text(e);
     return false;
   }
   register_worker(slot_, process_.id);

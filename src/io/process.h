@@ -7,7 +7,8 @@
 // standard streams, waiting for it, asking it to stop. The batch converter
 // uses them; the converter itself starts no program.
 //
-// Calls that can fail return a negative error number (-errno) on failure.
+// Calls that can fail return a negative error number on failure: -errno,
+// or on Windows a system error that no errno names; error_text says either.
 
 namespace cdmg2csv::sys {
 
@@ -32,11 +33,15 @@ struct child_end {
 /// system cannot say.
 std::string own_path();
 
-/// Starts `program` with the one argument `argument`. 0 or -errno. On POSIX
-/// the child is the first of a process group of its own: signals sent to
-/// this program's group, as a terminal sends an interrupt, do not reach it;
-/// it hears only what this program passes on.
+/// Starts `program` with the one argument `argument`. 0 or a negative
+/// error. On POSIX the child is the first of a process group of its own:
+/// signals sent to this program's group, as a terminal sends an interrupt,
+/// do not reach it; it hears only what this program passes on.
 int start_child(const std::string& program, const char* argument, child& c);
+
+/// What a negative error of this seam means, in the system's words, as
+/// strerror says an errno.
+std::string error_text(int error);
 
 /// Closes this program's ends of the child's pipes that are still open.
 void close_child_pipes(child& c);

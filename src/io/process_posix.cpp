@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "io/process.h"
 
@@ -68,6 +69,10 @@ int start_child(const std::string& program, const char* argument, child& c) {
   c.output = out[0];
   c.errors = err[0];
   return 0;
+}
+
+std::string error_text(int error) {
+  return std::strerror(-error);
 }
 
 child_end wait_child(child& c) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The few operations that differ between operating systems: opening, reading,
 // writing, cutting and closing files, signals, and the abnormal end.
@@ -10,6 +13,9 @@
 // Calls that can fail return a negative error number (-errno) on failure.
 // None of them throws or allocates, except where a name must be turned into a
 // terminated string for the system.
+//
+// Names are UTF-8 bytes on every system, as Linux holds them: Windows gets
+// them as UTF-16, and gives them back as UTF-8.
 
 namespace cdmg2csv::sys {
 
@@ -23,6 +29,15 @@ inline constexpr int stderr_fd = 2;
 /// chroot), says so in one line on standard error, if that is open, and ends
 /// the process as abort_without_core does.
 void open_standard_streams();
+
+/// The program's command line as UTF-8, its own name first (empty if it was
+/// started without one): on Windows read from the wide command line, as
+/// argv holds names in the ANSI code page, which most names do not fit.
+std::vector<std::string> command_line(int argc, char** argv);
+
+/// Whether file names that differ only in the case of ASCII letters name
+/// the same file: true on Windows.
+bool names_ignore_case();
 
 enum class file_kind { regular, directory, fifo, other };
 
@@ -57,6 +72,14 @@ enum class open_mode {
 /// Opens `name`; the descriptor, or -errno. A NUL byte in the name is -EINVAL.
 /// The descriptor is not inherited by other programs.
 int open(std::string_view name, open_mode mode);
+
+/// Opens `name` as a C stream, as std::fopen does in `mode` ("rb" or "wb"):
+/// for the batch's catalog, which stdio writes and reads. nullptr, with
+/// errno set, on failure.
+std::FILE* open_stream(const std::string& name, const char* mode);
+
+/// Removes the file `name` (not a folder): 0 or -errno.
+int remove_file(std::string_view name);
 
 /// One read of up to n bytes: the count, 0 at the end, or -errno.
 long read(int fd, char* p, std::size_t n);

@@ -54,6 +54,15 @@ void open_standard_streams() {
   }
 }
 
+std::vector<std::string> command_line(int argc, char** argv) {
+  if (argc < 1) return {std::string()};
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+bool names_ignore_case() {
+  return false;
+}
+
 int look_up(std::string_view name, file_info& info) {
   if (holds_nul(name)) return -EINVAL;
   struct stat st;
@@ -69,6 +78,10 @@ int look_up(int fd, file_info& info) {
   return 0;
 }
 
+std::FILE* open_stream(const std::string& name, const char* mode) {
+  return std::fopen(name.c_str(), mode);
+}
+
 int open(std::string_view name, open_mode mode) {
   if (holds_nul(name)) return -EINVAL;
   int flags = O_CLOEXEC;
@@ -82,6 +95,11 @@ int open(std::string_view name, open_mode mode) {
   do fd = ::open(std::string(name).c_str(), flags, 0666);
   while (fd < 0 && errno == EINTR);
   return fd < 0 ? -errno : fd;
+}
+
+int remove_file(std::string_view name) {
+  if (holds_nul(name)) return -EINVAL;
+  return ::unlink(std::string(name).c_str()) == 0 ? 0 : -errno;
 }
 
 long read(int fd, char* p, std::size_t n) {

@@ -1,8 +1,10 @@
-// The operating-system seam on Windows, through the C runtime.
+// The operating-system seam on Windows, through the C runtime's wide calls.
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+// After windows.h, whose types it takes as declared.
+#include <shellapi.h>
 
 #include <cerrno>
 #include <csignal>
@@ -11,6 +13,7 @@
 
 #include "constants.h"
 #include "io/system.h"
+#include "io/wide_names_windows.h"
 
 namespace cdmg2csv::sys {
 namespace {
@@ -64,14 +67,30 @@ void open_standard_streams() {
   }
 }
 
+std::vector<std::string> command_line(int argc, char** argv) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr)
+    return argc < 1 ? std::vector<std::string>{std::string()}
+                    : std::vector<std::string>(argv, argv + argc);
+  std::vector<std::string> words;
+  for (int k = 0; k < count; ++k) words.push_back(utf8_from_wide(wide[k]));
+  LocalFree(wide);
+  return words;
+}
+
+bool names_ignore_case() {
+  return true;
+}
+
 int look_up(std::string_view name, file_info& info) {
   if (holds_nul(name)) return -EINVAL;
-  const std::string path(name);
+  const std::wstring path = wide_from_utf8(name);
   struct _stat64 st;
-  if (_stat64(path.c_str(), &st) != 0) return -errno;
+  if (_wstat64(path.c_str(), &st) != 0) return -errno;
   // Opened for no access at all, only to learn which file it is.
   const HANDLE handle =
-      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   info_of(handle, st, info);
   if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
@@ -82,6 +101,10 @@ int look_up(int fd, file_info& info) {
   struct _stat64 st;
   if (_fstat64(fd, &st) != 0) return -errno;
   return info_of(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), st, info);
+}
+
+std::FILE* open_stream(const std::string& name, const char* mode) {
+  return _wfopen(wide_from_utf8(name).c_str(), wide_from_utf8(mode).c_str());
 }
 
 int open(std::string_view name, open_mode mode) {
@@ -95,8 +118,13 @@ int open(std::string_view name, open_mode mode) {
     case open_mode::write: flags |= _O_RDWR; break;
     case open_mode::create: flags |= _O_RDWR | _O_CREAT; break;
   }
-  const int fd = _open(std::string(name).c_str(), flags, _S_IREAD | _S_IWRITE);
+  const int fd = _wopen(wide_from_utf8(name).c_str(), flags, _S_IREAD | _S_IWRITE);
   return fd < 0 ? -errno : fd;
+}
+
+int remove_file(std::string_view name) {
+  if (holds_nul(name)) return -EINVAL;
+  return _wunlink(wide_from_utf8(name).c_str()) == 0 ? 0 : -errno;
 }
 
 long read(int fd, char* p, std::size_t n) {

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "io/component_identities.h"
 #include "io/io_fatal.h"
@@ -38,8 +36,7 @@ bool can_stage(bool exists, const sys::file_info& info, std::string_view name) {
 // before it could clean up goes first.
 int open_staged(std::string_view name) {
   const std::string staged = std::string(name) + staging_suffix;
-  std::error_code ignored;
-  std::filesystem::remove(staged, ignored);
+  (void)sys::remove_file(staged);
   return sys::open(staged, sys::open_mode::create);
 }
 

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <thread>
 
 #include "end_to_end/batch_runs.h"
@@ -243,6 +244,68 @@ TEST(BatchConversion, Misuse) {
     EXPECT_SAME_TEXT("cdmg2csv-batch: " + c.message + "\n", r.err);
     EXPECT_FALSE(fs::exists(dir / "data/r.csv")) << "a record was converted";
   }
+}
+
+// Names are bytes, as Linux holds them: records and folders named beyond
+// ASCII, found by the walk or given on the command line, convert on Windows
+// too, where the walk's names once reached the system in the ANSI code page
+// and were not found; and a catalog so named is written and read back.
+TEST(BatchConversion, NamesBeyondAsciiConvert) {
+  struct name_case {
+    std::string folder;                // given on the command line
+    std::vector<std::string> records;  // under it
+    std::string listing;
+  };
+  const name_case cases[] = {
+      {"data",
+       {"r\u00e9", "r\u03c8", "b\u03c8/b"},
+       "ok  data/b\u03c8/b  8 rows\n"
+       "ok  data/r\u00e9  8 rows\n"
+       "ok  data/r\u03c8  8 rows\n"},
+      {"d\u03c8", {"r"}, "ok  d\u03c8/r  8 rows\n"},
+  };
+  for (const name_case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    scratch_dir dir;
+    for (const std::string& record : c.records)
+      for (const std::string& e : endings())
+        put(dir.path(), c.folder + "/" + record + e, component(counting_lines(2)));
+    const std::vector<std::string> catalog = {"--catalog", "k\u03c8.csv"};
+    const run_result r = run_program(dir.path(), "", batch(batch_arguments(catalog, c.folder)));
+    EXPECT_TRUE(r.exited && r.status == 0) << "status " << r.status << ", " << r.err;
+    EXPECT_SAME_TEXT(c.listing, r.out);
+    EXPECT_EQ("", r.err);
+    std::vector<std::string> resume = catalog;
+    resume.push_back("--resume");
+    const run_result again = run_program(dir.path(), "", batch(batch_arguments(resume, c.folder)));
+    EXPECT_SAME_TEXT(std::regex_replace(c.listing, std::regex(" rows\n"), " rows (kept)\n"),
+                     again.out);
+    for (const std::string& record : c.records) {
+      SCOPED_TRACE(record);
+      EXPECT_SAME_TEXT(counting_table(2), read_output(dir / (c.folder + "/" + record + ".csv")));
+    }
+  }
+}
+
+// Endings match names in either case where the system's names do: on
+// Windows, where they once had to match to the byte; on Linux, not.
+TEST(BatchConversion, EndingsMatchInEitherCaseOnWindowsOnly) {
+  scratch_dir dir;
+  for (const std::string& e : endings())
+    put(dir.path(), "data/x" + e, component(counting_lines(2)));
+  const run_result r =
+      run_program(dir.path(), "", batch({"data", "-360.TXT", "-090.TXT", "-UP.TXT"}));
+#ifdef CDMG2CSV_WINDOWS
+  EXPECT_TRUE(r.exited && r.status == 0) << "status " << r.status << ", " << r.err;
+  EXPECT_SAME_TEXT("ok  data/x  8 rows\n", r.out);
+  EXPECT_EQ("", r.err);
+  EXPECT_SAME_TEXT(counting_table(2), read_output(dir / "data/x.csv"));
+#else
+  EXPECT_TRUE(r.exited && r.status == 2) << "status " << r.status << ", " << r.err;
+  EXPECT_EQ("", r.out);
+  EXPECT_SAME_TEXT("cdmg2csv-batch: no file under data ends in -360.TXT\n", r.err);
+  EXPECT_FALSE(fs::exists(dir / "data/x.csv"));
+#endif
 }
 
 TEST(BatchConversion, HelpAndVersion) {

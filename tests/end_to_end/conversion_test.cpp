@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "end_to_end/program.h"
 #include "end_to_end/record_files.h"
 
@@ -259,6 +261,42 @@ TEST(Conversion, ByteOrderMarkBeforeTheFirstNameIsSkipped) {
       run_program(dir.path(), "\xEF\xBB\xBFx.txt\r\ny.txt\r\nz.txt\r\nout.csv\r\n");
   expect_normal_end(r, console({plain(2), plain(2), plain(2)}));
   EXPECT_SAME_TEXT(rows(8, [](int k) { return row(k, k, k, k); }), read_output(dir / "out.csv"));
+}
+
+// Names are bytes, as Linux holds them: UTF-8 names of files and folders
+// beyond ASCII convert on Windows too, where they once reached the system in
+// the ANSI code page and were not found.
+TEST(Conversion, NamesBeyondAsciiConvert) {
+  struct name_case {
+    const char* why;
+    std::string files[3];  // the components as made, in UTF-8
+    std::string typed[4];  // the answers: three components and the table
+    std::string table;     // the table as it is found, in UTF-8
+  };
+  const name_case cases[] = {
+      {"accented and Greek names, a Greek folder",
+       {"r\u00e9.txt", "r\u03c8.txt", "b\u03c8/z.txt"},
+       {"r\u00e9.txt", "r\u03c8.txt", "b\u03c8/z.txt", "t\u03c8.csv"},
+       "t\u03c8.csv"},
+#ifdef CDMG2CSV_WINDOWS
+      // Wine's ANSI code page here is 1252, where E9 is e acute.
+      {"a name that is not UTF-8 read in the ANSI code page, as Notepad saves it",
+       {"r\u00e9.txt", "y.txt", "z.txt"},
+       {"r\xe9.txt", "y.txt", "z.txt", "t\xe9.csv"},
+       "t\u00e9.csv"},
+#endif
+  };
+  for (const name_case& c : cases) {
+    SCOPED_TRACE(c.why);
+    scratch_dir dir;
+    std::filesystem::create_directories(dir / "b\u03c8");
+    for (int k = 0; k < 3; ++k) write_file(dir / c.files[k], component(counting_lines(2, k + 1)));
+    const run_result r =
+        run_program(dir.path(), answers(c.typed[0], c.typed[1], c.typed[2], c.typed[3]));
+    expect_normal_end(r, console({plain(2), plain(2), plain(2)}));
+    EXPECT_SAME_TEXT(rows(8, [](int k) { return row(k, k, 2.0 * k, 3.0 * k); }),
+                     read_output(dir / c.table));
+  }
 }
 
 // The program reads no arguments for its work: it answers --help and

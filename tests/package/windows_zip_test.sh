@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Packs the Windows build as a ZIP, unpacks it, and does what its
-# README-windows.txt tells a new user: converts the example from the unpacked
-# folder with the command lines it gives, run by cmd under wine, one record
-# and then as a batch. The ZIP holds both programs, the example and its
-# names, and the README and manuals for Windows, with Windows line ends and
-# none of the POSIX facts.
+# Packs the Windows build as a ZIP, unpacks it as Explorer's Extract All
+# does, into a folder of the ZIP's name, and does what its README-windows.txt
+# tells a new user: finds the folder that holds the programs and converts the
+# example there with the command lines it gives, run by cmd under wine, one
+# record and then as a batch. The ZIP holds both programs, the example and
+# its names, and the README and manuals for Windows, every text with Windows
+# line ends and none of the POSIX facts.
 # Usage: windows_zip_test.sh BUILD_DIR SOURCE_DIR WINE_RUN
 set -euo pipefail
 build=$1
@@ -15,8 +16,10 @@ test_name=windows_zip_test
 
 (cd "$build" && cpack -G ZIP -B "$scratch/package" >/dev/null)
 zip=$(ls "$scratch"/package/cdmg2csv-*-windows-x86_64.zip)
-(cd "$scratch" && python3 -m zipfile -e "$zip" unpacked)
-folder=$(ls -d "$scratch"/unpacked/cdmg2csv-*)
+downloads=$scratch/Downloads
+extracted=$downloads/$(basename "$zip" .zip)
+python3 -m zipfile -e "$zip" "$extracted"
+folder=$(ls -d "$extracted"/cdmg2csv-*)
 for file in cdmg2csv.exe cdmg2csv-batch.exe README-windows.txt names.txt LICENSE \
   cdmg2csv-manual.txt cdmg2csv-batch-manual.txt; do
   [ -f "$folder/$file" ] || fail "the ZIP lacks $file"
@@ -25,25 +28,34 @@ for c in 360 090 UP; do
   cmp "$folder/example/89146-$c.txt" "$source/examples/willow-creek/89146-$c.txt" ||
     fail "the ZIP's example/89146-$c.txt is not the example's"
 done
-for text in README-windows.txt names.txt cdmg2csv-manual.txt cdmg2csv-batch-manual.txt; do
-  [ "$(grep -c $'\r$' "$folder/$text")" = "$(wc -l <"$folder/$text")" ] ||
-    fail "the lines of $text do not all end in CR LF"
-done
+# Every file but the programs is text, for Notepad: every line ends in CR LF.
+while IFS= read -r -d '' text; do
+  [ "$(grep -c $'\r$' "$text")" = "$(wc -l <"$text")" ] ||
+    fail "the lines of ${text#"$folder"/} do not all end in CR LF"
+done < <(find "$folder" -type f ! -name '*.exe' -print0)
 for manual in cdmg2csv-manual.txt cdmg2csv-batch-manual.txt; do
   ! grep -n -E 'SIG[A-Z]+|/dev/|status 134|printf' "$folder/$manual" ||
     fail "$manual speaks of POSIX"
 done
 grep -q 'exit code 3' "$folder/cdmg2csv-manual.txt" || fail "the manual does not say exit code 3"
-for topic in 'exit code 3' 'double-click' 'PowerShell' '80 characters' 'ANSI' 'CR LF' 'Excel' \
-  'pandas'; do
+for topic in 'exit code 3' 'double-click' 'PowerShell' '80 characters' 'UTF-8' 'ANSI' 'CR LF' \
+  'Excel' 'pandas' 'Extract All'; do
   grep -q "$topic" "$folder/README-windows.txt" || fail "README-windows.txt says nothing of $topic"
 done
 
-# The README's own lines, run as they stand, in the unpacked folder.
+# The README's own lines, run as they stand: the one that finds the
+# programs, from where the ZIP was unpacked, then the example's, in the
+# folder it found.
 line_of() { tr -d '\r' <"$folder/README-windows.txt" | grep -m1 -x "    $1" | sed 's/^    //' || true; }
+find_line=$(line_of 'dir /s /b cdmg2csv.exe')
 single=$(line_of 'type names.txt | cdmg2csv.exe')
 batch=$(line_of 'cdmg2csv-batch.exe example -360.txt -090.txt -UP.txt')
-[ -n "$single" ] && [ -n "$batch" ] || fail "README-windows.txt lacks its example command lines"
+[ -n "$find_line" ] && [ -n "$single" ] && [ -n "$batch" ] ||
+  fail "README-windows.txt lacks its command lines"
+found=$(cd "$downloads" && "$wine_run" cmd /c "$find_line" | tr -d '\r') || fail "'$find_line' failed"
+# Wine's drive Z: is this machine's root.
+[ "$(sed 's/^[Zz]://; s|\\|/|g' <<<"$found")" = "$folder/cdmg2csv.exe" ] ||
+  fail "'$find_line' found $found, not the unpacked program"
 (cd "$folder" && "$wine_run" cmd /c "$single" >/dev/null) || fail "'$single' failed"
 tr -d '\r' <"$folder/willow-creek.csv" | cmp - "$source/tests/data/willow-creek.csv" ||
   fail "'$single' converted the example differently"
