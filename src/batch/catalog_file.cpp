@@ -29,7 +29,7 @@ std::string catalog_file::failure(const std::string& name, int error) {
   return "cannot write " + name + ": " + std::strerror(error);
 }
 
-std::string catalog_file::open(const std::string& path) {
+std::string catalog_file::open(const std::string& path, std::string_view header) {
   path_ = path;
   std::error_code ec;
   const fs::file_status status = fs::status(path_from_utf8(path), ec);
@@ -54,12 +54,12 @@ std::string catalog_file::open(const std::string& path) {
     fd_ = fd;
     if (const int e = sys::cut(fd_, 0); e != 0) return failure(partial_, -e);
   }
-  waiting_ = catalog_header() + row_end;
+  waiting_ = std::string(header) + row_end;
   return {};
 }
 
-void catalog_file::add(const catalog_row& row) {
-  waiting_ += catalog_line(row);
+void catalog_file::add(std::string_view row) {
+  waiting_ += row;
   waiting_ += row_end;
   if (waiting_.size() >= write_size) write_out();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <string>
-
-#include "batch/catalog.h"
+#include <string_view>
 
 namespace cdmg2csv::batch {
 
-/// The catalog file as a run writes it, row by row. A regular file (or a
+/// A catalog file as a run writes it, row by row: the batch's, one row a
+/// record, and the volumes', one row a channel. A regular file (or a
 /// new one) is written beside itself, as NAME.partial, and put in its place
 /// only when whole, so that the old one, which --resume reads meanwhile,
 /// stays whole until then; through a link, that is the file the link leads
@@ -19,13 +19,14 @@ class catalog_file {
   catalog_file(const catalog_file&) = delete;
   catalog_file& operator=(const catalog_file&) = delete;
 
-  /// Opens the catalog for writing and writes its header. Empty, or why it
-  /// cannot be written ("cannot write catalog.csv.partial: Permission
-  /// denied"), with nothing left behind.
-  std::string open(const std::string& path);
+  /// Opens the catalog for writing and writes `header`, its first row
+  /// without a line end. Empty, or why it cannot be written ("cannot write
+  /// catalog.csv.partial: Permission denied"), with nothing left behind.
+  std::string open(const std::string& path, std::string_view header);
 
-  /// Adds a row. A failed write is remembered and reported by finish.
-  void add(const catalog_row& row);
+  /// Adds a row, as CSV without its line end. A failed write is remembered
+  /// and reported by finish.
+  void add(std::string_view row);
 
   /// Writes what is left and puts the catalog in place. Empty, or why it
   /// could not be written ("cannot write catalog.csv: No space left on

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "batch/catalog.h"
 #include "batch/progress.h"
 #include "batch/utf8_path.h"
 #include "constants.h"
@@ -12,7 +13,6 @@
 namespace cdmg2csv::batch {
 namespace {
 
-constexpr auto progress_interval = std::chrono::milliseconds(100);
 constexpr std::string_view missing_file = "open: No such file or directory";
 
 std::string shown_place(const found_record& where) {
@@ -106,51 +106,26 @@ std::string reason_with_hint(const found_record& where, const std::string& reaso
   return found.empty() ? reason : reason + " (there is " + found + ")";
 }
 
-report::report(long long total, catalog_file* catalog)
-    : total_(total),
-      catalog_(catalog),
-      progress_(sys::is_terminal(sys::stderr_fd)),
-      progress_on_output_screen_(progress_ && sys::is_terminal(sys::stdout_fd)) {
-  show_progress(true);
+report::report(long long total, catalog_file* catalog) : total_(total), catalog_(catalog) {
+  progress_.show(done_, total_, failed_, true);
 }
 
 void report::record(const found_record& where, const record_outcome& o) {
   // On the same screen, a record's line goes where the progress line was.
-  if (progress_on_output_screen_) clear_progress();
+  progress_.make_room_for_output();
   sys::write_text(sys::stdout_fd, outcome_line(where, o));
   if (!o.diagnostic.empty())
     sys::write_text(sys::stderr_fd, escaped(shown_place(where)) + ":\n" + o.diagnostic);
-  if (catalog_ != nullptr) catalog_->add(row_of(where, o));
+  if (catalog_ != nullptr) catalog_->add(catalog_line(row_of(where, o)));
   ++done_;
   if (o.what != record_outcome::kind::converted && o.what != record_outcome::kind::kept) ++failed_;
-  show_progress(false);
-}
-
-void report::show_progress(bool now) {
-  if (!progress_) return;
-  const auto t = std::chrono::steady_clock::now();
-  if (!now && t - last_progress_ < progress_interval) return;
-  last_progress_ = t;
-  const std::string line =
-      progress_line(done_, total_, failed_, std::chrono::duration<double>(t - start_).count());
-  std::string text = "\r" + line;
-  if (line.size() < progress_shown_) text += std::string(progress_shown_ - line.size(), ' ');
-  sys::write_text(sys::stderr_fd, text);
-  progress_shown_ = line.size();
-}
-
-void report::clear_progress() {
-  if (progress_shown_ == 0) return;
-  std::string blank(progress_shown_ + 2, ' ');
-  blank.front() = blank.back() = '\r';
-  sys::write_text(sys::stderr_fd, blank);
-  progress_shown_ = 0;
+  progress_.show(done_, total_, failed_, false);
 }
 
 int report::finish(bool interrupted) {
   // The last count, whatever the interval: "0 s left" once all are done.
-  show_progress(true);
-  clear_progress();
+  progress_.show(done_, total_, failed_, true);
+  progress_.clear();
   if (catalog_ != nullptr) {
     if (const std::string why = catalog_->finish(); !why.empty()) {
       sys::write_text(sys::stderr_fd, "cdmg2csv-batch: " + why + "\n");

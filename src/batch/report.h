@@ -5,6 +5,7 @@
 #include <string>
 
 #include "batch/catalog_file.h"
+#include "batch/progress.h"
 #include "batch/record_outcome.h"
 #include "batch/record_walk.h"
 
@@ -27,18 +28,11 @@ class report {
   int finish(bool interrupted);
 
  private:
-  void show_progress(bool now);
-  void clear_progress();
-
   const long long total_;
   catalog_file* const catalog_;
-  const bool progress_;
-  const bool progress_on_output_screen_;  // standard output shows on the same terminal
+  progress_display progress_{"records"};
   long long done_ = 0;
   long long failed_ = 0;
-  std::size_t progress_shown_ = 0;  // columns of the progress line on the screen
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  std::chrono::steady_clock::time_point last_progress_{};
 };
 
 /// Says on standard error that a stop ended the batch, and returns its exit

@@ -195,7 +195,8 @@ int convert_records(const batch_options& o, std::string_view program) {
   old_catalog old(o.resume ? o.catalog : std::string(), o.endings[0]);
   catalog_file catalog;
   if (!o.catalog.empty()) {
-    if (const std::string why = catalog.open(o.catalog); !why.empty()) return misuse(why);
+    if (const std::string why = catalog.open(o.catalog, catalog_header()); !why.empty())
+      return misuse(why);
   }
   report shown(progress ? s.records : -1, o.catalog.empty() ? nullptr : &catalog);
   std::string worker = sys::own_path();
