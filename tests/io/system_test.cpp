@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/temporary_folder.h"
+
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
@@ -17,7 +19,6 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
-#include "support/temporary_folder.h"
 #endif
 
 namespace cdmg2csv {
