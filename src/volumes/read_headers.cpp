@@ -134,9 +134,8 @@ volume_error read_channel_facts(channel& c) {
       }
     }
   }
-  if (!points.empty() && is_decimal(points) && points.find('.') == std::string_view::npos) {
-    c.stated_points = std::stoll(std::string(points));
-  }
+  bool whole = !points.empty() && is_decimal(points) && points.find('.') == std::string_view::npos;
+  if (whole && points.front() != '-') c.stated_points = std::stoll(std::string(points));
   c.filter_band = text_after_label(c, filter_label);
   return {};
 }
@@ -176,14 +175,17 @@ void read_station_facts(const channel& c, volume& v) {
 stated_peak find_stated_peak(const channel& c, std::string_view label) {
   std::string_view rest = text_after_label(c, label);
   std::string_view value = first_token(rest);
-  if (value.empty() || !is_decimal(value)) return {};
+  if (value.empty() || !is_decimal(value) ||
+      decimal_value(value) == static_cast<double>(unknown_value))
+    return {};
   stated_peak peak;
   peak.value = normalised(value);
   rest = trim_left(rest.substr(value.size()));
   std::string_view units = first_token(rest);
   if (!units.empty() && units != "," && !is_word(units, "at")) peak.units = without_comma(units);
   std::string_view time = token_after_word(rest, "at");
-  if (is_decimal(time)) peak.time = normalised(time);
+  if (is_decimal(time) && decimal_value(time) != static_cast<double>(unknown_value))
+    peak.time = normalised(time);
   return peak;
 }
 

@@ -44,6 +44,9 @@ inline constexpr std::string_view pair_units_label = "are sec and";
 inline constexpr std::string_view peak_labels[] = {
     "peak acceleration =", "peak velocity =", "peak displacement ="};
 
+// A header value the recording did not know is written as -999.
+inline constexpr long long unknown_value = -999;
+
 // Steps are exact decimals of at most this many places (1/200 s is 0.005).
 inline constexpr int max_step_decimals = 9;
 
