@@ -21,13 +21,16 @@ std::string beside(const std::string& volume_path, const std::string& name) {
   return (std::filesystem::path(volume_path).parent_path() / name).string();
 }
 
-// Writes one output under its temporary name, by `write`.
+// Writes one output under its temporary name, by `write`. A temporary is
+// the writer's to remove only once it has opened it: a name it could not
+// open may be something else's.
 template <typename Write>
 volume_error stage(const std::string& final_path, std::vector<staged>& outputs, Write write) {
-  outputs.push_back({partial_path(final_path), final_path});
   output_file out;
-  volume_error e = open_output(outputs.back().partial, out);
-  if (!failed(e)) e = write(out);
+  volume_error e = open_output(partial_path(final_path), out);
+  if (failed(e)) return e;
+  outputs.push_back({out.path, final_path});
+  e = write(out);
   volume_error closed = close_output(out);
   return failed(e) ? e : closed;
 }

@@ -53,7 +53,11 @@ volume_error open_output(const std::string& path, output_file& out) {
   out.fd = sys::open(path, sys::open_mode::create);
   if (out.fd < 0) return io_error(volume_error_kind::cannot_write, path, out.fd);
   int cut = sys::cut(out.fd, 0);
-  if (cut < 0) return io_error(volume_error_kind::cannot_write, path, cut);
+  if (cut < 0) {
+    sys::close(out.fd);
+    out.fd = -1;
+    return io_error(volume_error_kind::cannot_write, path, cut);
+  }
   return {};
 }
 

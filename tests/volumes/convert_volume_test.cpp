@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "volumes/volume_files.h"
@@ -156,6 +157,20 @@ TEST(convert_volume, a_volume_cut_short_fails_and_leaves_nothing_new) {
   EXPECT_TRUE(outcome.channels.empty());
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"CE89146.V1", "CE89146.V1.chan1.csv"}));
   EXPECT_EQ(read_file(folder.at("CE89146.V1.chan1.csv")), "an earlier run's table\n");
+}
+
+// A failure while writing (here a temporary name taken by a folder) removes
+// the temporaries already written, and leaves earlier tables as they were.
+TEST(convert_volume, a_failure_while_writing_removes_every_temporary) {
+  fresh_folder folder;
+  std::string path = place(folder, "CE89146.V2", fixture("CE89146.V2"));
+  write_file(folder.at("CE89146.V2.chan1.csv"), "an earlier run's table\n");
+  std::filesystem::create_directory(folder.at(".CE89146.V2.chan2.csv.partial"));
+  volume_outcome outcome = convert_volume(path);
+  EXPECT_TRUE(outcome.failure.starts_with("CE89146.V2: cannot write \"")) << outcome.failure;
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{".CE89146.V2.chan2.csv.partial", "CE89146.V2",
+                                                      "CE89146.V2.chan1.csv"}));
+  EXPECT_EQ(read_file(folder.at("CE89146.V2.chan1.csv")), "an earlier run's table\n");
 }
 
 TEST(convert_volume, failures_are_located_with_the_text_quoted) {

@@ -68,6 +68,7 @@ struct same_tables_case {
   const char* name;
   const char* volume;
   std::function<std::string(const std::string&)> edit;
+  std::size_t extra_header_lines = 0;  // in each channel's text header
 };
 
 // Each variant converts to the tables and catalog rows of the volume it was
@@ -84,9 +85,10 @@ TEST(variants, convert_to_the_same_tables_as_the_original) {
       {"text_header_a_line_longer", "CE89146.V1",
        [](const std::string& b) {
          return with_line_after(b, "Station No.", "Structure: free field, ground level");
-       }},
+       },
+       1},
       {"text_header_a_line_longer_raw", "NEWPORT.RAW",
-       [](const std::string& b) { return with_line_after(b, "STATION NO.", "FREE FIELD"); }},
+       [](const std::string& b) { return with_line_after(b, "STATION NO.", "FREE FIELD"); }, 1},
   };
   for (const same_tables_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,6 +106,8 @@ TEST(variants, convert_to_the_same_tables_as_the_original) {
       EXPECT_EQ(a.stated_peak, b.stated_peak);
       EXPECT_EQ(a.stated_time, b.stated_time);
       EXPECT_EQ(a.check, "");
+      EXPECT_EQ(found.sidecar["channels"][i]["text_header"].size(),
+                expected.sidecar["channels"][i]["text_header"].size() + c.extra_header_lines);
     }
     EXPECT_EQ(found.sidecar["station"], expected.sidecar["station"]);
     EXPECT_EQ(found.sidecar["instrument"], expected.sidecar["instrument"]);
@@ -231,6 +235,22 @@ TEST(variants, checks_fire_when_the_header_and_the_data_differ) {
     EXPECT_EQ(found.outcome.channels[c.channel_index].check, c.check);
     EXPECT_EQ(found.tables, convert_bytes(c.volume, bytes).tables) << "converted all the same";
   }
+}
+
+// -999 is how a header says it does not know: no value, in the checks and
+// in the sidecar.
+TEST(variants, unknown_header_values_are_null_in_the_sidecar) {
+  std::string bytes = fixture("CE89146.V1");
+  bytes = with_line(bytes, 11, "No. of Points =   -999  Record Length = 66.000 sec   at 200 Samples/sec");
+  bytes = with_line(bytes, 12, "Units of uncor data are sec and g .        Max  = -999.000 g , at -999.000 sec.");
+  converted found = convert_bytes("CE89146.V1", bytes);
+  ASSERT_TRUE(found.outcome.ok()) << found.outcome.failure;
+  const nlohmann::json& chan1 = found.sidecar["channels"][0];
+  EXPECT_TRUE(chan1["stated_points"].is_null());
+  EXPECT_TRUE(chan1["series"][0]["stated_peak"].is_null());
+  EXPECT_EQ(chan1["series"][0]["stated_points"], 13200);  // the count line's
+  EXPECT_EQ(found.outcome.channels[0].stated_peak, "");
+  EXPECT_EQ(found.outcome.channels[0].check, "");
 }
 
 }  // namespace
