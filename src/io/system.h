@@ -82,6 +82,13 @@ int cut(int fd, long long length);
 /// Async-signal-safe.
 int close(int fd);
 
+/// Puts the file `from` in the place of `to`, replacing a file of that name
+/// in one step, so that `to` is never missing: 0 or -errno.
+int replace_file(std::string_view from, std::string_view to);
+
+/// Removes the file `name` (never a folder): 0 or -errno.
+int remove_file(std::string_view name);
+
 /// Makes writes to a pipe or device return -EAGAIN instead of waiting, so
 /// that every wait happens in wait_writable, where signals are accepted.
 void never_wait_in_write(int fd);

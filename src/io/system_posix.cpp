@@ -10,6 +10,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -67,6 +68,16 @@ int look_up(int fd, file_info& info) {
   if (::fstat(fd, &st) != 0) return -errno;
   info = info_of(st);
   return 0;
+}
+
+int replace_file(std::string_view from, std::string_view to) {
+  if (holds_nul(from) || holds_nul(to)) return -EINVAL;
+  return ::rename(std::string(from).c_str(), std::string(to).c_str()) == 0 ? 0 : -errno;
+}
+
+int remove_file(std::string_view name) {
+  if (holds_nul(name)) return -EINVAL;
+  return ::unlink(std::string(name).c_str()) == 0 ? 0 : -errno;
 }
 
 int open(std::string_view name, open_mode mode) {

@@ -83,6 +83,19 @@ int look_up(int fd, file_info& info) {
   return info_of(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), st, info);
 }
 
+int replace_file(std::string_view from, std::string_view to) {
+  if (holds_nul(from) || holds_nul(to)) return -EINVAL;
+  // rename() refuses an existing target on Windows; this replaces it.
+  const BOOL moved = MoveFileExA(std::string(from).c_str(), std::string(to).c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  return moved ? 0 : -EACCES;
+}
+
+int remove_file(std::string_view name) {
+  if (holds_nul(name)) return -EINVAL;
+  return _unlink(std::string(name).c_str()) == 0 ? 0 : -errno;
+}
+
 int open(std::string_view name, open_mode mode) {
   if (holds_nul(name)) return -EINVAL;
   // Byte for byte: text mode would drop carriage returns and end a file at

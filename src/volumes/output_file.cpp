@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 
 #include "io/system.h"
 #include "volumes/volume_constants.h"
@@ -75,18 +74,12 @@ volume_error close_output(output_file& out) {
 }
 
 volume_error rename_output(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  std::filesystem::rename(from, to, ec);
-  if (!ec) return {};
-  volume_error e = error_at(volume_error_kind::cannot_write);
-  e.text = to;
-  e.detail = ec.message();
-  return e;
+  int r = sys::replace_file(from, to);
+  return r < 0 ? io_error(volume_error_kind::cannot_write, to, r) : volume_error{};
 }
 
 void remove_output(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
+  sys::remove_file(path);
 }
 
 }  // namespace cdmg2csv::volumes
