@@ -148,21 +148,34 @@ volume_error parse_count_line(std::string_view line, std::size_t line_number, co
 }
 
 std::string column_units(std::string_view units_text) {
-  std::string s;
-  for (char c : units_text) s += lower(c);
-  for (std::size_t at; (at = s.find("sec")) != std::string::npos;) s.replace(at, 3, "s");
-  for (std::string_view square : {"/s/s", "/s^2", "/s**2"}) {
-    std::size_t at = s.find(square);
-    if (at != std::string::npos) s.replace(at, square.size(), "/s2");
+  std::string s;  // lower case, "sec" as "s"
+  for (std::size_t i = 0; i < units_text.size();) {
+    if (begins_word(units_text.substr(i), "sec")) {
+      s.push_back('s');
+      i += 3;
+    } else {
+      s.push_back(lower(units_text[i++]));
+    }
   }
   std::string out;
-  for (char c : s) {
-    bool keep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (keep) {
-      out += c;
-    } else if (!out.empty() && out.back() != '_') {
-      out += '_';
+  for (std::size_t i = 0; i < s.size();) {
+    std::string_view rest = std::string_view(s).substr(i);
+    std::size_t square = 0;
+    for (std::string_view form : {"/s/s", "/s^2", "/s**2"}) {
+      if (rest.starts_with(form)) square = form.size();
     }
+    char c = s[i];
+    if (square > 0) {
+      out.append("_s2");
+      i += square;
+      continue;
+    }
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      out.push_back(c);
+    } else if (!out.empty() && out.back() != '_') {
+      out.push_back('_');
+    }
+    ++i;
   }
   while (!out.empty() && out.back() == '_') out.pop_back();
   return out;

@@ -1,9 +1,11 @@
 #include "volumes/decimal_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
 #include "volumes/volume_constants.h"
+#include "volumes/volume_text.h"
 
 namespace cdmg2csv::volumes {
 namespace {
@@ -142,23 +144,24 @@ std::string scaled_text(std::uint64_t scaled, int decimals) {
 
 std::string shift_decimal_point(std::string_view text, int places) {
   if (text.find_first_of("EeDd") != std::string_view::npos) {
-    return std::string(text) + "E+" + std::to_string(places);
+    return join({text, "E+", std::to_string(places)});
   }
-  std::string sign;
+  std::string_view sign;
   if (!text.empty() && is_sign(text[0])) {
     sign = text.substr(0, 1);
     text.remove_prefix(1);
   }
   std::size_t point = text.find('.');
+  std::string_view fraction =
+      point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+  auto moved = std::min(static_cast<std::size_t>(places), fraction.size());
   std::string whole(text.substr(0, point));
-  std::string fraction(point == std::string_view::npos ? "" : text.substr(point + 1));
-  for (int k = 0; k < places; ++k) {
-    whole += fraction.empty() ? '0' : fraction.front();
-    if (!fraction.empty()) fraction.erase(0, 1);
-  }
+  whole.append(fraction.substr(0, moved));
+  whole.append(static_cast<std::size_t>(places) - moved, '0');
+  fraction.remove_prefix(moved);
   std::size_t lead = whole.find_first_not_of('0');
-  whole = lead == std::string::npos ? "0" : whole.substr(lead);
-  return sign + whole + (fraction.empty() ? "" : "." + fraction);
+  std::string_view digits = lead == std::string::npos ? "0" : std::string_view(whole).substr(lead);
+  return join({sign, digits, fraction.empty() ? "" : ".", fraction});
 }
 
 }  // namespace cdmg2csv::volumes

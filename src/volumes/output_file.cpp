@@ -5,6 +5,7 @@
 
 #include "io/system.h"
 #include "volumes/volume_constants.h"
+#include "volumes/volume_text.h"
 
 namespace cdmg2csv::volumes {
 namespace {
@@ -43,7 +44,7 @@ volume_error read_whole_file(const std::string& path, std::string& out) {
 
 std::string partial_path(const std::string& final_path) {
   std::filesystem::path p(final_path);
-  std::string name = "." + p.filename().string() + std::string(partial_suffix);
+  std::string name = join({".", p.filename().string(), partial_suffix});
   return (p.parent_path() / name).string();
 }
 

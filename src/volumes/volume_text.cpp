@@ -99,6 +99,15 @@ std::string_view token_after_word(std::string_view s, std::string_view word) {
   return {};
 }
 
+std::string join(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  std::string s;
+  s.reserve(size);
+  for (std::string_view part : parts) s.append(part);
+  return s;
+}
+
 bool is_end_line(std::string_view line) {
   return line.starts_with(end_line_mark);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +41,10 @@ std::string_view after_token(std::string_view s, std::string_view token);
 
 /// The token after the first token of `s` that is `word`; empty where none.
 std::string_view token_after_word(std::string_view s, std::string_view word);
+
+/// The parts one after another. (One buffer, appended to: GCC 12's -O3
+/// warns falsely of overlapping copies in chains of std::string `+`.)
+std::string join(std::initializer_list<std::string_view> parts);
 
 /// Whether the line is a channel's end line ("/&  ----  End of Data ...").
 bool is_end_line(std::string_view line);

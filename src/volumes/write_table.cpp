@@ -5,6 +5,7 @@
 
 #include "volumes/decimal_text.h"
 #include "volumes/volume_constants.h"
+#include "volumes/volume_text.h"
 
 namespace cdmg2csv::volumes {
 namespace {
@@ -46,19 +47,22 @@ std::size_t row_room(const channel& c, std::size_t k) {
 }  // namespace
 
 std::string table_name(const std::string& volume_name, int channel_number) {
-  return volume_name + std::string(channel_infix) + std::to_string(channel_number) +
-         std::string(table_suffix);
+  return join({volume_name, channel_infix, std::to_string(channel_number), table_suffix});
 }
 
 std::string table_header_column(const data_series& s) {
   std::string column(kind_name(s.kind));
-  return s.units.empty() ? column : column + "_" + s.units;
+  return s.units.empty() ? column : join({column, "_", s.units});
 }
 
 std::string table_header(const channel& c) {
   std::string header(time_column);
-  for (const data_series& s : c.series) header += "," + table_header_column(s);
-  return header + table_row_end;
+  for (const data_series& s : c.series) {
+    header.push_back(',');
+    header.append(table_header_column(s));
+  }
+  header.push_back(table_row_end);
+  return header;
 }
 
 volume_error write_table(const channel& c, output_file& out) {
