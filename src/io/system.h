@@ -78,9 +78,6 @@ int open(std::string_view name, open_mode mode);
 /// errno set, on failure.
 std::FILE* open_stream(const std::string& name, const char* mode);
 
-/// Removes the file `name` (not a folder): 0 or -errno.
-int remove_file(std::string_view name);
-
 /// One read of up to n bytes: the count, 0 at the end, or -errno.
 long read(int fd, char* p, std::size_t n);
 
@@ -104,6 +101,13 @@ int cut(int fd, long long length);
 /// Closes: 0 or -errno, which some file systems use to report a lost write.
 /// Async-signal-safe.
 int close(int fd);
+
+/// Puts the file `from` in the place of `to`, replacing a file of that name
+/// in one step, so that `to` is never missing: 0 or -errno.
+int replace_file(std::string_view from, std::string_view to);
+
+/// Removes the file `name` (never a folder): 0 or -errno.
+int remove_file(std::string_view name);
 
 /// Makes writes to a pipe or device return -EAGAIN instead of waiting, so
 /// that every wait happens in wait_writable, where signals are accepted.

@@ -10,6 +10,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -82,6 +83,16 @@ std::FILE* open_stream(const std::string& name, const char* mode) {
   return std::fopen(name.c_str(), mode);
 }
 
+int replace_file(std::string_view from, std::string_view to) {
+  if (holds_nul(from) || holds_nul(to)) return -EINVAL;
+  return ::rename(std::string(from).c_str(), std::string(to).c_str()) == 0 ? 0 : -errno;
+}
+
+int remove_file(std::string_view name) {
+  if (holds_nul(name)) return -EINVAL;
+  return ::unlink(std::string(name).c_str()) == 0 ? 0 : -errno;
+}
+
 int open(std::string_view name, open_mode mode) {
   if (holds_nul(name)) return -EINVAL;
   int flags = O_CLOEXEC;
@@ -95,11 +106,6 @@ int open(std::string_view name, open_mode mode) {
   do fd = ::open(std::string(name).c_str(), flags, 0666);
   while (fd < 0 && errno == EINTR);
   return fd < 0 ? -errno : fd;
-}
-
-int remove_file(std::string_view name) {
-  if (holds_nul(name)) return -EINVAL;
-  return ::unlink(std::string(name).c_str()) == 0 ? 0 : -errno;
 }
 
 long read(int fd, char* p, std::size_t n) {

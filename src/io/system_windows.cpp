@@ -107,6 +107,19 @@ std::FILE* open_stream(const std::string& name, const char* mode) {
   return _wfopen(wide_from_utf8(name).c_str(), wide_from_utf8(mode).c_str());
 }
 
+int replace_file(std::string_view from, std::string_view to) {
+  if (holds_nul(from) || holds_nul(to)) return -EINVAL;
+  // rename() refuses an existing target on Windows; this replaces it.
+  const BOOL moved = MoveFileExW(wide_from_utf8(from).c_str(), wide_from_utf8(to).c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  return moved ? 0 : -EACCES;
+}
+
+int remove_file(std::string_view name) {
+  if (holds_nul(name)) return -EINVAL;
+  return _wunlink(wide_from_utf8(name).c_str()) == 0 ? 0 : -errno;
+}
+
 int open(std::string_view name, open_mode mode) {
   if (holds_nul(name)) return -EINVAL;
   // Byte for byte: text mode would drop carriage returns and end a file at
@@ -120,11 +133,6 @@ int open(std::string_view name, open_mode mode) {
   }
   const int fd = _wopen(wide_from_utf8(name).c_str(), flags, _S_IREAD | _S_IWRITE);
   return fd < 0 ? -errno : fd;
-}
-
-int remove_file(std::string_view name) {
-  if (holds_nul(name)) return -EINVAL;
-  return _wunlink(wide_from_utf8(name).c_str()) == 0 ? 0 : -errno;
 }
 
 long read(int fd, char* p, std::size_t n) {

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <string>
 
 #include "support/temporary_folder.h"
@@ -132,6 +134,39 @@ TEST(ForbidCoreDump, LimitAndDumpableFlag) {
       ::testing::ExitedWithCode(0), "");
 }
 #endif
+
+// A finished output replaces an older one of its name in one step, and a
+// temporary's removal never takes a folder that holds its name.
+TEST(ReplaceFile, ReplacesAnOlderFileAndRemoveLeavesFolders) {
+  const std::string dir =
+      ::testing::TempDir() + "system_test_replace_" + std::to_string(std::random_device{}());
+  ASSERT_TRUE(std::filesystem::create_directory(dir));
+  const std::string from = dir + "/new", to = dir + "/old", folder = dir + "/folder";
+  struct named {
+    std::string path;
+    const char* content;
+  };
+  for (const named& f : {named{from, "new"}, named{to, "old"}}) {
+    std::FILE* out = std::fopen(f.path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs(f.content, out);
+    std::fclose(out);
+  }
+  EXPECT_EQ(sys::replace_file(from, to), 0);
+  char text[8] = {};
+  std::FILE* in = std::fopen(to.c_str(), "rb");
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(std::fread(text, 1, sizeof text - 1, in), 3u);
+  std::fclose(in);
+  EXPECT_STREQ(text, "new");
+  EXPECT_EQ(std::fopen(from.c_str(), "rb"), nullptr);
+  EXPECT_LT(sys::replace_file(from, to), 0) << "nothing left to move";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  EXPECT_LT(sys::remove_file(folder), 0);
+  EXPECT_EQ(sys::remove_file(to), 0);
+  EXPECT_LT(sys::remove_file(to), 0);
+  std::filesystem::remove_all(dir);
+}
 
 }  // namespace
 }  // namespace cdmg2csv

@@ -1,0 +1,78 @@
+#include "volumes/convert_volume.h"
+
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+#include "volumes/output_file.h"
+#include "volumes/sidecar_text.h"
+#include "volumes/volume_constants.h"
+#include "volumes/write_table.h"
+
+namespace cdmg2csv::volumes {
+namespace {
+
+struct staged {
+  std::string partial;
+  std::string final;
+};
+
+std::string beside(const std::string& volume_path, const std::string& name) {
+  return (std::filesystem::path(volume_path).parent_path() / name).string();
+}
+
+// Writes one output under its temporary name, by `write`. A temporary is
+// the writer's to remove only once it has opened it: a name it could not
+// open may be something else's.
+template <typename Write>
+volume_error stage(const std::string& final_path, std::vector<staged>& outputs, Write write) {
+  output_file out;
+  volume_error e = open_output(partial_path(final_path), out);
+  if (failed(e)) return e;
+  outputs.push_back({out.path, final_path});
+  e = write(out);
+  volume_error closed = close_output(out);
+  return failed(e) ? e : closed;
+}
+
+volume_error stage_all(const volume& v, const std::string& path, std::vector<staged>& outputs) {
+  for (const channel& c : v.channels) {
+    volume_error e = stage(beside(path, table_name(v.source_name, c.number)), outputs,
+                           [&](output_file& out) { return write_table(c, out); });
+    if (failed(e)) return e;
+  }
+  std::string sidecar = sidecar_text(v);
+  return stage(beside(path, v.source_name + std::string(sidecar_suffix)), outputs,
+               [&](output_file& out) { return write_output(out, sidecar); });
+}
+
+volume_error put_in_place(const std::vector<staged>& outputs, std::vector<std::string>& written) {
+  for (const staged& s : outputs) {
+    volume_error e = rename_output(s.partial, s.final);
+    if (failed(e)) return e;
+    written.push_back(s.final);
+  }
+  return {};
+}
+
+}  // namespace
+
+volume_outcome convert_volume(const std::string& path) {
+  volume_outcome outcome;
+  auto bytes = std::make_shared<std::string>();
+  volume_error e = read_whole_file(path, *bytes);
+  volume v;
+  if (!failed(e)) e = read_volume(bytes, std::filesystem::path(path).filename().string(), v);
+  std::vector<staged> outputs;
+  if (!failed(e)) e = stage_all(v, path, outputs);
+  if (!failed(e)) e = put_in_place(outputs, outcome.written);
+  if (failed(e)) {
+    for (const staged& s : outputs) remove_output(s.partial);
+    outcome.failure = describe_error(std::filesystem::path(path).filename().string(), e);
+    return outcome;
+  }
+  for (const channel& c : v.channels) outcome.channels.push_back(summarise_channel(v, c));
+  return outcome;
+}
+
+}  // namespace cdmg2csv::volumes

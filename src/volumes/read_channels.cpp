@@ -1,0 +1,28 @@
+#include "volumes/read_channels.h"
+
+#include <utility>
+
+#include "volumes/read_headers.h"
+#include "volumes/volume_text.h"
+
+namespace cdmg2csv::volumes {
+
+std::size_t skip_blank_lines(const std::vector<std::string_view>& lines, std::size_t at) {
+  while (at < lines.size() && trim(lines[at]).empty()) ++at;
+  return at;
+}
+
+volume_error add_channel(channel c, volume& v) {
+  for (const channel& other : v.channels) {
+    if (other.number == c.number) {
+      volume_error e = error_at(volume_error_kind::repeated_channel, c.first_line);
+      e.channel = c.number;
+      return e;
+    }
+  }
+  if (v.channels.empty()) read_station_facts(c, v);
+  v.channels.push_back(std::move(c));
+  return {};
+}
+
+}  // namespace cdmg2csv::volumes

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "volumes/volume.h"
+#include "volumes/volume_error.h"
+
+// The steps every reader takes between channels.
+
+namespace cdmg2csv::volumes {
+
+/// The index of the first line from `at` on that is not blank.
+std::size_t skip_blank_lines(const std::vector<std::string_view>& lines, std::size_t at);
+
+/// Adds a channel read whole to the volume, taking the station's facts from
+/// the first. repeated_channel when the volume has its number already, as
+/// two tables of one name cannot be written.
+volume_error add_channel(channel c, volume& v);
+
+}  // namespace cdmg2csv::volumes

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "volumes/volume.h"
+#include "volumes/volume_error.h"
+
+// The channels of V1 and V2 volumes: headers, then series that each open
+// with a count line, then the channel's end line. The layouts differ only in
+// the series they hold and the labels of their stated peaks, which the
+// reader of each layout gives.
+
+namespace cdmg2csv::volumes {
+
+/// Sets the stated peak of each series of a channel from its text header.
+using find_peaks = void (*)(channel& c);
+
+/// Reads every channel of `lines` into `v`, in order. Each series' points
+/// and step come from its count line, its field width from the count line's
+/// format tag or, without one, from its first line's layout; its values end
+/// at the next count line or the channel's end line. Fails, located, on the
+/// first channel that cannot be read whole.
+volume_error read_counted_channels(const std::vector<std::string_view>& lines, volume& v,
+                                   find_peaks peaks);
+
+/// Whether a count line comes before the first end line of `head` (the
+/// volume's start): how a V1 volume differs from a RAW one, whose first
+/// lines are alike.
+bool has_count_line(std::string_view head);
+
+}  // namespace cdmg2csv::volumes

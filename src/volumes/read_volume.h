@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "volumes/volume.h"
+#include "volumes/volume_error.h"
+
+// The entry to the readers: which layout a volume is, and the volume read.
+
+namespace cdmg2csv::volumes {
+
+/// Whether a file whose first bytes are `first_bytes` is a volume: its first
+/// line begins (after blanks, in any case) "Uncorrected accelerogram data"
+/// or "Corrected accelerogram". For a folder walk that passes over other
+/// files; reads only the first line.
+bool is_volume(std::string_view first_bytes);
+
+/// The layout of a volume whose start is `head` (the whole file, or as much
+/// of it as holds the first channel's headers and first data line); none
+/// for a file that is no volume.
+volume_layout recognise(std::string_view head);
+
+/// Reads the volume in `bytes`, named `source_name`, into `out` by the
+/// reader of its layout. not_a_volume when no reader knows it; otherwise
+/// the reader's failure, located, or none.
+volume_error read_volume(std::shared_ptr<const std::string> bytes, std::string source_name,
+                         volume& out);
+
+}  // namespace cdmg2csv::volumes

@@ -1,0 +1,118 @@
+#include "volumes/sidecar_text.h"
+
+#include <nlohmann/json.hpp>
+
+#include "volumes/decimal_text.h"
+#include "volumes/volume_constants.h"
+#include "volumes/write_table.h"
+
+namespace cdmg2csv::volumes {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr int json_indent = 2;
+
+// The length of the valid UTF-8 sequence at s[i], or 0.
+std::size_t utf8_sequence(std::string_view s, std::size_t i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char lead = byte(i);
+  std::size_t length = lead < 0x80           ? 1
+                       : (lead >> 5) == 0x6  ? 2
+                       : (lead >> 4) == 0xE  ? 3
+                       : (lead >> 3) == 0x1E ? 4
+                                             : 0;
+  if (length == 0 || i + length > s.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+  }
+  bool overlong = (length == 2 && lead < 0xC2) ||
+                  (length == 3 && lead == 0xE0 && byte(i + 1) < 0xA0) ||
+                  (length == 4 && lead == 0xF0 && byte(i + 1) < 0x90);
+  bool beyond = (length == 4 && (lead > 0xF4 || (lead == 0xF4 && byte(i + 1) > 0x8F)));
+  bool surrogate = length == 3 && lead == 0xED && byte(i + 1) >= 0xA0;
+  return (overlong || beyond || surrogate) ? 0 : length;
+}
+
+json text_or_null(std::string_view s) {
+  return s.empty() ? json(nullptr) : json(as_utf8(s));
+}
+
+json coordinate(std::string_view text) {
+  if (text.size() < 2) return nullptr;
+  double value = decimal_value(text.substr(0, text.size() - 1));
+  return (text.back() == 'S' || text.back() == 'W') ? -value : value;
+}
+
+json peak_of(const stated_peak& p) {
+  if (p.value.empty()) return nullptr;
+  return {{"value", p.value}, {"units", text_or_null(p.units)}, {"time_s", text_or_null(p.time)}};
+}
+
+json series_of(const data_series& s) {
+  return {{"quantity", kind_name(s.kind)},
+          {"units", text_or_null(s.units_text)},
+          {"column", table_header_column(s)},
+          {"points", s.fields.size()},
+          {"stated_points", s.stated_points >= 0 ? json(s.stated_points) : json(nullptr)},
+          {"stated_peak", peak_of(s.peak)}};
+}
+
+json channel_of(const volume& v, const channel& c) {
+  json series = json::array();
+  for (const data_series& s : c.series) series.push_back(series_of(s));
+  json text = json::array();
+  for (std::string_view line : c.text_header) text.push_back(as_utf8(line));
+  std::size_t points = c.series.empty() ? 0 : c.series.front().fields.size();
+  return {{"number", c.number},
+          {"orientation", as_utf8(c.orientation)},
+          {"location", as_utf8(c.location)},
+          {"table", table_name(v.source_name, c.number)},
+          {"points", points},
+          {"stated_points", c.stated_points >= 0 ? json(c.stated_points) : json(nullptr)},
+          {"dt", text_or_null(c.dt_text)},
+          {"dt_s", c.dt_text.empty() ? json(nullptr) : json(c.dt)},
+          {"time_from", c.times.empty() ? "dt" : "file"},
+          {"series", series},
+          {"filter_band", text_or_null(c.filter_band)},
+          {"text_header", text}};
+}
+
+}  // namespace
+
+std::string as_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t n = utf8_sequence(bytes, i);
+    if (n > 0) {
+      out.append(bytes.substr(i, n));
+      i += n;
+      continue;
+    }
+    auto latin1 = static_cast<unsigned char>(bytes[i++]);
+    out += static_cast<char>(0xC0 | (latin1 >> 6));
+    out += static_cast<char>(0x80 | (latin1 & 0x3F));
+  }
+  return out;
+}
+
+std::string sidecar_text(const volume& v) {
+  json channels = json::array();
+  for (const channel& c : v.channels) channels.push_back(channel_of(v, c));
+  json doc = {{"type", layout_name(v.layout)},
+              {"source", as_utf8(v.source_name)},
+              {"station",
+               {{"number", text_or_null(v.station_number)},
+                {"name", text_or_null(v.station_name)},
+                {"latitude", text_or_null(v.latitude)},
+                {"longitude", text_or_null(v.longitude)},
+                {"latitude_deg", coordinate(v.latitude)},
+                {"longitude_deg", coordinate(v.longitude)}}},
+              {"instrument", text_or_null(v.instrument)},
+              {"start_time", text_or_null(v.start_time)},
+              {"channels", channels}};
+  return doc.dump(json_indent) + table_row_end;
+}
+
+}  // namespace cdmg2csv::volumes

@@ -1,0 +1,110 @@
+#include "volumes/summarise_channel.h"
+
+#include <cmath>
+#include <vector>
+
+#include "volumes/count_line.h"
+#include "volumes/decimal_text.h"
+#include "volumes/volume_constants.h"
+
+namespace cdmg2csv::volumes {
+namespace {
+
+struct found_peak {
+  std::size_t first = 0;
+  double magnitude = -1;
+  std::vector<std::size_t> ties;  // every sample of the largest magnitude
+};
+
+found_peak largest_magnitude(const data_series& s) {
+  found_peak p;
+  for (std::size_t k = 0; k < s.fields.size(); ++k) {
+    double m = std::fabs(decimal_value(s.fields[k]));
+    if (m > p.magnitude) {
+      p = {k, m, {k}};
+    } else if (m == p.magnitude) {
+      p.ties.push_back(k);
+    }
+  }
+  return p;
+}
+
+double half_unit(std::string_view text) {
+  return 0.5 * std::pow(10.0, -decimals_of(text)) * peak_slack;
+}
+
+// The stated peak in the data's units: a peak in g for data in g/10 is ten
+// times its number.
+std::string stated_in_data_units(const data_series& s) {
+  bool tenths = s.units == "g_10" && column_units(s.peak.units) == "g";
+  return tenths ? shift_decimal_point(s.peak.value, 1) : s.peak.value;
+}
+
+bool peak_agrees(const channel& c, const data_series& s, const std::string& stated,
+                 const found_peak& p) {
+  double value = decimal_value(stated);
+  double tolerance = half_unit(stated);
+  for (std::size_t k : p.ties) {
+    bool same_value = std::fabs(decimal_value(s.fields[k]) - value) <= tolerance;
+    bool same_time = s.peak.time.empty() ||
+                     std::fabs(decimal_value(sample_time(c, k)) - decimal_value(s.peak.time)) <=
+                         half_unit(s.peak.time);
+    if (same_value && same_time) return true;
+  }
+  return false;
+}
+
+void add_check(std::string& check, const std::string& text) {
+  check += check.empty() ? "" : "; ";
+  check += text;
+}
+
+void check_series(const channel& c, const data_series& s, std::string& check) {
+  std::string kind(kind_name(s.kind));
+  long long found = static_cast<long long>(s.fields.size());
+  for (long long stated : {c.stated_points, s.stated_points}) {
+    if (stated >= 0 && stated != found) {
+      add_check(check, kind + ": stated " + std::to_string(stated) + " points, found " +
+                           std::to_string(found));
+      break;
+    }
+  }
+  if (s.peak.value.empty() || s.fields.empty()) return;
+  found_peak p = largest_magnitude(s);
+  std::string stated = stated_in_data_units(s);
+  if (peak_agrees(c, s, stated, p)) return;
+  std::string text = kind + ": stated peak " + stated;
+  if (!s.peak.time.empty()) text += " at " + s.peak.time + " s";
+  text += ", found " + normalised(s.fields[p.first]) + " at " + sample_time(c, p.first) + " s";
+  add_check(check, text);
+}
+
+}  // namespace
+
+std::string sample_time(const channel& c, std::size_t k) {
+  if (!c.times.empty()) return k < c.times.size() ? normalised(c.times[k]) : std::string{};
+  return scaled_text(static_cast<std::uint64_t>(c.dt_scaled) * k, c.dt_decimals);
+}
+
+channel_summary summarise_channel(const volume& v, const channel& c) {
+  channel_summary row;
+  row.channel = c.number;
+  row.orientation = c.orientation;
+  row.station = v.station_number;
+  row.dt = c.dt_text;
+  for (const data_series& s : c.series) check_series(c, s, row.check);
+  if (c.series.empty()) return row;
+  const data_series& a = c.series.front();
+  row.points = static_cast<long long>(a.fields.size());
+  row.units = a.units;
+  if (!a.fields.empty()) {
+    found_peak p = largest_magnitude(a);
+    row.peak = normalised(a.fields[p.first]);
+    row.time_of_peak = sample_time(c, p.first);
+  }
+  if (!a.peak.value.empty()) row.stated_peak = stated_in_data_units(a);
+  row.stated_time = a.peak.time;
+  return row;
+}
+
+}  // namespace cdmg2csv::volumes

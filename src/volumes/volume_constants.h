@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// Every fixed number and label of the volume layouts, the tables and the
+// sidecar. Everything else about a volume is found where the file states it.
+//
+//   WHAT                                VALUE
+//   integer header field                5 columns (16 to a line)
+//   real header field                   10 columns (8 to a line)
+//   time/value pair field (analog)      7 columns, read from the line's layout
+//   end of a DOS text                   Ctrl-Z (0x1A), and whatever follows it
+//   end of a channel                    a line beginning "/&"
+//   count line                          "<points> ... points ... at <step or rate> ..." (case
+//   aside) largest exact step                  9 decimals of a second table write buffer 1 MiB,
+//   written whole peak slack                          half a unit of the stated last decimal, and 1
+//   % more
+
+namespace cdmg2csv::volumes {
+
+inline constexpr std::size_t integer_field_width = 5;
+inline constexpr std::size_t real_field_width = 10;
+inline constexpr std::size_t pair_fields = 2;  // a time and a value
+
+inline constexpr char dos_end_of_file = '\x1a';
+inline constexpr std::string_view end_line_mark = "/&";
+inline constexpr std::string_view count_line_word = "points";
+inline constexpr std::string_view count_line_step_word = "at";
+
+inline constexpr std::string_view v1_first_line = "uncorrected accelerogram data";
+inline constexpr std::string_view v2_first_line = "corrected accelerogram";
+inline constexpr std::string_view raw_first_line = v1_first_line;
+
+// Labels in a text header; each is matched ignoring case and runs of blanks.
+inline constexpr std::string_view station_label = "station no.";
+inline constexpr std::string_view channel_label = "chan";
+inline constexpr std::string_view points_label = "no. of points";
+inline constexpr std::string_view corrected_points_label = "points of instrument";
+inline constexpr std::string_view max_label = "max =";
+inline constexpr std::string_view start_time_labels[] = {"start time:", "trigger time:"};
+inline constexpr std::string_view filter_label = "filtered with";
+inline constexpr std::string_view pair_units_label = "are sec and";
+inline constexpr std::string_view peak_labels[] = {
+    "peak acceleration =", "peak velocity =", "peak displacement ="};
+
+// A header value the recording did not know is written as -999.
+inline constexpr long long unknown_value = -999;
+
+// Steps are exact decimals of at most this many places (1/200 s is 0.005).
+inline constexpr int max_step_decimals = 9;
+
+// Stated peaks are rounded to their last decimal: a found peak within half a
+// unit of it, and this fraction more for the rounding of the data, agrees.
+inline constexpr double peak_slack = 1.01;
+
+inline constexpr std::size_t table_buffer_size = std::size_t{1} << 20;
+
+// Tables end their lines in "\n" on every system, so that a table's bytes
+// do not depend on where it was made.
+inline constexpr char table_row_end = '\n';
+inline constexpr std::string_view time_column = "time_s";
+inline constexpr std::string_view table_suffix = ".csv";
+inline constexpr std::string_view channel_infix = ".chan";
+inline constexpr std::string_view sidecar_suffix = ".json";
+inline constexpr std::string_view partial_suffix = ".partial";
+
+}  // namespace cdmg2csv::volumes

@@ -1,0 +1,66 @@
+#include "volumes/volume_error.h"
+
+#include "volumes/volume_text.h"
+
+namespace cdmg2csv::volumes {
+namespace {
+
+std::string location(std::string_view file, const volume_error& e) {
+  if (e.line == 0) return join({file, ": "});
+  std::string line = std::to_string(e.line);
+  if (e.first_column == 0) return join({file, ":", line, ": "});
+  return join({file, ":", line, ":", std::to_string(e.first_column), "-",
+               std::to_string(e.last_column), ": "});
+}
+
+std::string quoted(std::string_view text) {
+  return join({"\"", text, "\""});
+}
+
+std::string series_of(const volume_error& e) {
+  return join({"channel ", std::to_string(e.channel), " ", e.series});
+}
+
+// The message table: one text per kind.
+std::string reason(const volume_error& e) {
+  std::string channel = std::to_string(e.channel);
+  std::string found = std::to_string(e.found);
+  std::string stated = std::to_string(e.stated);
+  switch (e.kind) {
+    case volume_error_kind::none: return "no failure";
+    case volume_error_kind::cannot_read: return join({"cannot read: ", e.detail});
+    case volume_error_kind::not_a_volume:
+      return join({"not a volume: the first line names no known layout, found ", quoted(e.text)});
+    case volume_error_kind::not_a_number:
+      return join({"expected a number, found ", quoted(e.text)});
+    case volume_error_kind::block_cut_short:
+      return join({series_of(e), " ends after ", found, " of ", stated, " points"});
+    case volume_error_kind::bad_count_line:
+      return join(
+          {"expected a count line with points, step and field width, found ", quoted(e.text)});
+    case volume_error_kind::inexact_step:
+      return join({"the step of ", quoted(e.text), " is no exact decimal of a second"});
+    case volume_error_kind::no_data:
+      return join({"channel ", channel, " has no data before ", quoted(e.text)});
+    case volume_error_kind::no_end_line:
+      return join({"expected the end line of channel ", channel, ", found ", quoted(e.text)});
+    case volume_error_kind::no_channel_number:
+      return "the text header beginning here states no channel number (\"Chan N:\")";
+    case volume_error_kind::repeated_channel:
+      return join({"channel ", channel, " appears a second time"});
+    case volume_error_kind::uneven_series:
+      return join({series_of(e), " has ", found, " points or another step than the acceleration's ",
+                   stated});
+    case volume_error_kind::cannot_write:
+      return join({"cannot write ", quoted(e.text), ": ", e.detail});
+  }
+  return "unknown failure";
+}
+
+}  // namespace
+
+std::string describe_error(std::string_view file, const volume_error& e) {
+  return join({location(file, e), reason(e)});
+}
+
+}  // namespace cdmg2csv::volumes

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Why a volume cannot be converted, and where: the value every reading and
+// writing step returns instead of throwing. `describe_error` makes the one
+// line a user sees from it.
+
+namespace cdmg2csv::volumes {
+
+enum class volume_error_kind {
+  none,               // no failure
+  cannot_read,        // the file cannot be opened or read (detail: the system's reason)
+  not_a_volume,       // its first line names no layout this library reads
+  not_a_number,       // a field within a data block is not a decimal number
+  block_cut_short,    // a data block ends before the points its count line states
+  bad_count_line,     // a count line without its points, step or field width
+  inexact_step,       // a sample rate whose step is no exact decimal of a second
+  no_data,            // a channel ends (or the file does) before its data begin
+  no_end_line,        // a channel's data are followed by something else than its end
+  no_channel_number,  // a channel's text header has no "Chan N:" line
+  repeated_channel,   // two channels of one volume state the same number
+  uneven_series,      // a channel's series differ in points or step
+  cannot_write,       // a table or the sidecar cannot be written or put in place
+};
+
+/// A failure, located: 1-based line and column range (0 where none applies),
+/// the text quoted, and what the message needs besides.
+struct volume_error {
+  volume_error_kind kind = volume_error_kind::none;
+  std::size_t line = 0;
+  std::size_t first_column = 0;
+  std::size_t last_column = 0;
+  std::string text;         // the field or line, as written
+  int channel = 0;          // the channel's number where known
+  std::string_view series;  // "acceleration", ...
+  long long found = 0;
+  long long stated = 0;
+  std::string detail;  // the system's reason, for read and write failures
+};
+
+/// A failure of `kind` at 1-based `line` (0: none), the rest to be filled in.
+inline volume_error error_at(volume_error_kind kind, std::size_t line = 0) {
+  volume_error e;
+  e.kind = kind;
+  e.line = line;
+  return e;
+}
+
+inline bool failed(const volume_error& e) {
+  return e.kind != volume_error_kind::none;
+}
+
+/// The one-line message, without a line end, e.g.
+/// `CE89146.V2:1549:21-30: expected a number, found "  1.2x3   "`.
+/// `file` is the name the user knows the volume by.
+std::string describe_error(std::string_view file, const volume_error& e);
+
+}  // namespace cdmg2csv::volumes

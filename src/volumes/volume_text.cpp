@@ -1,0 +1,115 @@
+#include "volumes/volume_text.h"
+
+#include "volumes/volume_constants.h"
+
+namespace cdmg2csv::volumes {
+namespace {
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+char lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The end of a match of `label` at `at`, or npos.
+std::size_t match_at(std::string_view line, std::size_t at, std::string_view label) {
+  std::size_t i = at;
+  for (std::size_t k = 0; k < label.size(); ++k) {
+    if (label[k] == ' ') {
+      while (i < line.size() && is_blank(line[i])) ++i;
+      continue;
+    }
+    if (i >= line.size() || lower(line[i]) != label[k]) return std::string_view::npos;
+    ++i;
+  }
+  return i;
+}
+
+}  // namespace
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size() && text[start] != dos_end_of_file) {
+    std::size_t end = text.find('\n', start);
+    std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = next;
+  }
+  return lines;
+}
+
+std::string_view trim_left(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && is_blank(s[i])) ++i;
+  return s.substr(i);
+}
+
+std::string_view trim_right(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && is_blank(s[n - 1])) --n;
+  return s.substr(0, n);
+}
+
+std::string_view trim(std::string_view s) {
+  return trim_right(trim_left(s));
+}
+
+bool starts_with_word(std::string_view line, std::string_view word) {
+  return match_at(trim_left(line), 0, word) != std::string_view::npos;
+}
+
+std::size_t find_label(std::string_view line, std::string_view label) {
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (lower(line[at]) != label.front()) continue;
+    std::size_t end = match_at(line, at, label);
+    if (end != std::string_view::npos) return end;
+  }
+  return std::string_view::npos;
+}
+
+std::string_view first_token(std::string_view s) {
+  s = trim_left(s);
+  std::size_t n = 0;
+  while (n < s.size() && !is_blank(s[n])) ++n;
+  return s.substr(0, n);
+}
+
+bool is_word(std::string_view token, std::string_view word) {
+  return token.size() == word.size() && match_at(token, 0, word) == token.size();
+}
+
+std::string_view after_token(std::string_view s, std::string_view token) {
+  auto end = static_cast<std::size_t>(token.data() - s.data()) + token.size();
+  return trim_left(s.substr(end));
+}
+
+std::string_view token_after_word(std::string_view s, std::string_view word) {
+  for (std::string_view token = first_token(s); !token.empty();) {
+    std::string_view rest = after_token(s, token);
+    if (is_word(token, word)) return first_token(rest);
+    s = rest;
+    token = first_token(s);
+  }
+  return {};
+}
+
+std::string join(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  std::string s;
+  s.reserve(size);
+  for (std::string_view part : parts) s.append(part);
+  return s;
+}
+
+bool is_end_line(std::string_view line) {
+  return line.starts_with(end_line_mark);
+}
+
+}  // namespace cdmg2csv::volumes

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The text of a volume as lines, and the small searches the readers make in
+// them. Nothing here allocates but `split_lines`'s one vector.
+
+namespace cdmg2csv::volumes {
+
+/// The lines of `text`, without their line ends (LF or CR LF). The text ends
+/// at a Ctrl-Z that begins a line: DOS padding, not part of the volume. A
+/// last line without a line end counts. Index i is the file's line i + 1.
+std::vector<std::string_view> split_lines(std::string_view text);
+
+/// `s` without blanks (spaces and tabs) at either end, or at its start or end only.
+std::string_view trim(std::string_view s);
+std::string_view trim_left(std::string_view s);
+std::string_view trim_right(std::string_view s);
+
+/// Whether `line`, after leading blanks, begins with `word`, ignoring ASCII case.
+bool starts_with_word(std::string_view line, std::string_view word);
+
+/// Where `label` occurs in `line`, ignoring ASCII case; a blank in the label
+/// matches any run of blanks, none included. The position just past the
+/// match, or npos.
+std::size_t find_label(std::string_view line, std::string_view label);
+
+/// The first blank-separated token of `s` (after leading blanks).
+std::string_view first_token(std::string_view s);
+
+/// Whether `token` is `word` (lower case), ignoring ASCII case.
+bool is_word(std::string_view token, std::string_view word);
+
+/// The text of `s` after the view `token`, which lies within it, without
+/// leading blanks.
+std::string_view after_token(std::string_view s, std::string_view token);
+
+/// The token after the first token of `s` that is `word`; empty where none.
+std::string_view token_after_word(std::string_view s, std::string_view word);
+
+/// The parts one after another. (One buffer, appended to: GCC 12's -O3
+/// warns falsely of overlapping copies in chains of std::string `+`.)
+std::string join(std::initializer_list<std::string_view> parts);
+
+/// Whether the line is a channel's end line ("/&  ----  End of Data ...").
+bool is_end_line(std::string_view line);
+
+}  // namespace cdmg2csv::volumes

@@ -1,0 +1,87 @@
+#include "volumes/write_table.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "volumes/decimal_text.h"
+#include "volumes/volume_constants.h"
+#include "volumes/volume_text.h"
+
+namespace cdmg2csv::volumes {
+namespace {
+
+// The most bytes a time takes: 20 digits of k × dt, its point and decimals.
+constexpr std::size_t time_room = 24 + static_cast<std::size_t>(max_step_decimals);
+
+std::size_t rows_of(const channel& c) {
+  std::size_t rows = c.times.size();
+  for (const data_series& s : c.series) rows = std::max(rows, s.fields.size());
+  return rows;
+}
+
+// Lays out row k at `out`; the bytes written. Room for it was made sure of.
+std::size_t lay_out_row(const channel& c, std::size_t k, char* out) {
+  std::size_t n = 0;
+  if (!c.times.empty()) {
+    n = normalise_decimal(c.times[k], out);
+  } else {
+    auto time = static_cast<std::uint64_t>(c.dt_scaled) * k;
+    n = render_scaled(time, c.dt_decimals, out);
+  }
+  for (const data_series& s : c.series) {
+    out[n++] = ',';
+    if (k < s.fields.size()) n += normalise_decimal(s.fields[k], out + n);
+  }
+  out[n++] = table_row_end;
+  return n;
+}
+
+std::size_t row_room(const channel& c, std::size_t k) {
+  std::size_t room = time_room + (c.times.empty() ? 0 : normalised_size(c.times[k])) + 1;
+  for (const data_series& s : c.series) {
+    room += 1 + (k < s.fields.size() ? normalised_size(s.fields[k]) : 0);
+  }
+  return room;
+}
+
+}  // namespace
+
+std::string table_name(const std::string& volume_name, int channel_number) {
+  return join({volume_name, channel_infix, std::to_string(channel_number), table_suffix});
+}
+
+std::string table_header_column(const data_series& s) {
+  std::string column(kind_name(s.kind));
+  return s.units.empty() ? column : join({column, "_", s.units});
+}
+
+std::string table_header(const channel& c) {
+  std::string header(time_column);
+  for (const data_series& s : c.series) {
+    header.push_back(',');
+    header.append(table_header_column(s));
+  }
+  header.push_back(table_row_end);
+  return header;
+}
+
+volume_error write_table(const channel& c, output_file& out) {
+  std::vector<char> buffer(table_buffer_size);
+  std::string header = table_header(c);
+  volume_error e = write_output(out, header);
+  std::size_t used = 0;
+  std::size_t rows = rows_of(c);
+  for (std::size_t k = 0; k < rows && !failed(e); ++k) {
+    std::size_t room = row_room(c, k);
+    if (buffer.size() - used < room) {
+      e = write_output(out, {buffer.data(), used});
+      used = 0;
+      if (room > buffer.size()) buffer.resize(room);
+    }
+    used += lay_out_row(c, k, buffer.data() + used);
+  }
+  if (!failed(e)) e = write_output(out, {buffer.data(), used});
+  return e;
+}
+
+}  // namespace cdmg2csv::volumes
