@@ -82,11 +82,11 @@ std::string catalog_file::finish() {
     return failure(path_, -error_);
   }
   if (partial_.empty()) return {};
-  fs::rename(path_from_utf8(partial_), path_from_utf8(target_), ec);
-  if (!ec) return {};
-  const std::string why = "cannot write " + path_ + ": " + ec.message();
-  fs::remove(path_from_utf8(partial_), ec);
-  return why;
+  if (const int e = sys::replace_file(partial_, target_); e != 0) {
+    (void)sys::remove_file(partial_);
+    return failure(path_, -e);
+  }
+  return {};
 }
 
 }  // namespace cdmg2csv::batch

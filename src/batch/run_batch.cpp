@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -192,7 +193,8 @@ int convert_records(const batch_options& o, std::string_view program) {
     return misuse("no record under " + o.folder + " has files ending in " + o.endings[1] + " and " +
                   o.endings[2] + "; check the endings");
 
-  old_catalog old(o.resume ? o.catalog : std::string(), o.endings[0]);
+  // Read while the walk goes, closed before the new catalog takes its place.
+  auto old = std::make_unique<old_catalog>(o.resume ? o.catalog : std::string(), o.endings[0]);
   catalog_file catalog;
   if (!o.catalog.empty()) {
     if (const std::string why = catalog.open(o.catalog, catalog_header()); !why.empty())
@@ -222,11 +224,12 @@ int convert_records(const batch_options& o, std::string_view program) {
     record_walk walk(o.folder, o.endings[0]);
     for (found_record r; stop_signal == 0 && walk.next(r);) {
       const record_request request = request_for(r, o);
-      const std::optional<record_outcome> settled = settled_without_worker(r, request, o, old);
+      const std::optional<record_outcome> settled = settled_without_worker(r, request, o, *old);
       if (!(settled ? pool.settle(r, *settled) : pool.convert(r, encode_request(request)))) break;
     }
     pool.finish();
   }
+  old.reset();
   return shown.finish(stop_signal != 0);
 }
 

@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <span>
-#include <system_error>
 
 #include "batch/record_checks.h"
 #include "batch/record_summary.h"
-#include "batch/utf8_path.h"
 #include "batch/worker_protocol.h"
 #include "constants.h"
 #include "input/record_reader.h"
@@ -44,12 +41,10 @@ bool read_head(record_reader& requests, record_request& request, bool& broken) {
 std::string put_in_place(const std::string& table) {
   if (!last_table_staged()) return {};
   const std::string staged = table + std::string(staged_table_suffix);
-  std::error_code ec;
-  std::filesystem::rename(path_from_utf8(staged), path_from_utf8(table), ec);
-  if (!ec) return {};
-  const std::string why = table + ": cannot put the table in place: " + ec.message();
-  std::filesystem::remove(path_from_utf8(staged), ec);
-  return why;
+  const int e = sys::replace_file(staged, table);
+  if (e == 0) return {};
+  (void)sys::remove_file(staged);
+  return table + ": cannot put the table in place: " + sys::error_text(e);
 }
 
 }  // namespace

@@ -267,9 +267,15 @@ TEST(BatchConversion, NamesBeyondAsciiConvert) {
   for (const name_case& c : cases) {
     SCOPED_TRACE(c.folder);
     scratch_dir dir;
+    // Older than any table by whole seconds: Windows' times, as the runtime
+    // gives them, are whole seconds, and a table of the same second as its
+    // components is not known to be newer.
+    const auto before = fs::file_time_type::clock::now() - std::chrono::seconds(10);
     for (const std::string& record : c.records)
-      for (const std::string& e : endings())
+      for (const std::string& e : endings()) {
         put(dir.path(), c.folder + "/" + record + e, component(counting_lines(2)));
+        fs::last_write_time(dir / (c.folder + "/" + record + e), before);
+      }
     const std::vector<std::string> catalog = {"--catalog", "k\u03c8.csv"};
     const run_result r = run_program(dir.path(), "", batch(batch_arguments(catalog, c.folder)));
     EXPECT_TRUE(r.exited && r.status == 0) << "status " << r.status << ", " << r.err;
@@ -280,6 +286,7 @@ TEST(BatchConversion, NamesBeyondAsciiConvert) {
     const run_result again = run_program(dir.path(), "", batch(batch_arguments(resume, c.folder)));
     EXPECT_SAME_TEXT(std::regex_replace(c.listing, std::regex(" rows\n"), " rows (kept)\n"),
                      again.out);
+    EXPECT_EQ("", again.err);
     for (const std::string& record : c.records) {
       SCOPED_TRACE(record);
       EXPECT_SAME_TEXT(counting_table(2), read_output(dir / (c.folder + "/" + record + ".csv")));
