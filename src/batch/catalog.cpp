@@ -46,8 +46,9 @@ constexpr column columns[] = {
 };
 constexpr int column_count = static_cast<int>(std::size(columns));
 
-// One field, quoted where it must be, after a comma unless it is the first.
-void put(std::string& line, std::string_view field, bool always_quoted, bool first) {
+}  // namespace
+
+void append_csv_field(std::string& line, std::string_view field, bool first, bool always_quoted) {
   if (!first) line += ',';
   if (!always_quoted && field.find_first_of(",\"\r\n") == std::string_view::npos) {
     line += field;
@@ -61,8 +62,6 @@ void put(std::string& line, std::string_view field, bool always_quoted, bool fir
   line += '"';
 }
 
-}  // namespace
-
 std::string_view status_text(catalog_status s) {
   switch (s) {
     case catalog_status::ok: return "ok";
@@ -74,14 +73,15 @@ std::string_view status_text(catalog_status s) {
 
 std::string catalog_header() {
   std::string line;
-  for (const column& c : columns) put(line, c.name, false, &c == columns);
+  for (const column& c : columns) append_csv_field(line, c.name, &c == columns);
   return line;
 }
 
 std::string catalog_line(const catalog_row& row) {
   catalog_row fields = row;  // the columns' fields are reached through a row they may change
   std::string line;
-  for (const column& c : columns) put(line, c.field(fields), c.always_quoted, &c == columns);
+  for (const column& c : columns)
+    append_csv_field(line, c.field(fields), &c == columns, c.always_quoted);
   return line;
 }
 

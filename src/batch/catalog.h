@@ -36,6 +36,11 @@ std::string catalog_header();
 /// end, the station always; without a line end.
 std::string catalog_line(const catalog_row& row);
 
+/// Appends `field` to a CSV line, after a comma unless it is the `first`,
+/// quoted where it holds a comma, a quote or a line end, or `always_quoted`.
+void append_csv_field(std::string& line, std::string_view field, bool first,
+                      bool always_quoted = false);
+
 /// Takes one CSV record off the front of `text`: its fields, unquoted, and
 /// its line end (LF or CR LF). False, with nothing taken, at the end.
 bool take_csv_record(std::string_view& text, std::vector<std::string>& fields);

@@ -1,0 +1,98 @@
+#include "volumes/volumes_arguments.h"
+
+#include <charconv>
+
+#include "batch/arguments.h"
+
+namespace cdmg2csv::volumes {
+namespace {
+
+constexpr std::string_view usage =
+    "Usage: cdmg2csv-volumes [-j N] [--catalog FILE] [--resume] PATH...\n"
+    "\n"
+    "Converts strong-motion volumes, uncorrected (V1), corrected (V2) and analog\n"
+    "(RAW), into one CSV table per channel and one JSON sidecar per volume, beside\n"
+    "each volume: NAME.chanN.csv and NAME.json. A PATH is a volume, or a folder\n"
+    "walked at any depth, where every file whose first line starts a volume is\n"
+    "converted and other files are passed over. Each value is written exactly as\n"
+    "the volume writes it; time is the volume's step times the sample's number.\n"
+    "\n"
+    "  -j N            N conversions at once (default: one per processor)\n"
+    "  --catalog FILE  write one CSV row per channel: its points, step, units,\n"
+    "                  peak and stated peak, and a check of the two\n"
+    "  --resume        skip a volume that FILE lists as converted whose outputs\n"
+    "                  are all there and newer than the volume\n"
+    "  --help          show this text\n"
+    "  --version       show the version\n"
+    "\n"
+    "Prints one line per volume, in the order of their paths:\n"
+    "  ok  PATH  3 channels\n"
+    "  FAILED  PATH  FILE:LINE:COLUMNS: WHAT WAS FOUND\n"
+    "\n"
+    "Example: cdmg2csv-volumes --catalog catalog.csv downloads\n"
+    "\n"
+    "Exit status: 0 if every volume converted, 1 if any failed or the run was\n"
+    "interrupted, 2 on misuse.\n";
+
+parsed_volumes_arguments misuse(std::string error) {
+  parsed_volumes_arguments p;
+  p.error = std::move(error);
+  return p;
+}
+
+bool read_jobs(std::string_view text, int& jobs) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, jobs);
+  return ec == std::errc{} && ptr == end && jobs >= 1 && jobs <= batch::max_jobs;
+}
+
+}  // namespace
+
+std::string_view volumes_usage_text() {
+  return usage;
+}
+
+parsed_volumes_arguments parse_volumes_arguments(const std::vector<std::string_view>& arguments) {
+  parsed_volumes_arguments p;
+  volumes_options& o = p.options;
+  for (std::size_t k = 0; k < arguments.size(); ++k) {
+    const std::string_view a = arguments[k];
+    const bool has_value = k + 1 < arguments.size();
+    if (a == "--help" || a == "-h") {
+      p.what = volumes_request::help;
+      return p;
+    } else if (a == "--version") {
+      p.what = volumes_request::version;
+      return p;
+    } else if (a == "--worker" && arguments.size() == 1) {
+      p.what = volumes_request::worker;
+      return p;
+    } else if (a.starts_with("-j")) {
+      const std::string_view value = a.size() > 2 ? a.substr(2) : has_value ? arguments[++k] : "";
+      if (!read_jobs(value, o.jobs))
+        return misuse("-j takes a number of conversions from 1 to " +
+                      std::to_string(batch::max_jobs));
+    } else if (a == "--catalog" || a.starts_with("--catalog=")) {
+      if (a == "--catalog" && !has_value) return misuse("--catalog takes a file name");
+      o.catalog = a == "--catalog" ? arguments[++k] : a.substr(10);
+      if (o.catalog.empty()) return misuse("--catalog takes a file name");
+    } else if (a == "--resume") {
+      o.resume = true;
+    } else if (a == "--") {
+      o.paths.insert(o.paths.end(), arguments.begin() + static_cast<long>(k) + 1, arguments.end());
+      break;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return misuse(std::string("unknown option ") + std::string(a) +
+                    " (see cdmg2csv-volumes --help)");
+    } else {
+      o.paths.emplace_back(a);
+    }
+  }
+  if (o.paths.empty())
+    return misuse("takes one or more volumes or folders (see cdmg2csv-volumes --help)");
+  if (o.resume && o.catalog.empty()) return misuse("--resume needs --catalog FILE");
+  p.what = volumes_request::convert;
+  return p;
+}
+
+}  // namespace cdmg2csv::volumes

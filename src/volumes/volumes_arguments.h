@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cdmg2csv::volumes {
+
+/// What cdmg2csv-volumes was asked to do.
+struct volumes_options {
+  int jobs = 0;                    // conversions at once; 0 for one per processor
+  std::string catalog;             // the catalog's file name; empty for none
+  bool resume = false;             // skip what the catalog lists as converted and unchanged
+  std::vector<std::string> paths;  // volumes, and folders to walk at any depth
+};
+
+enum class volumes_request { convert, help, version, worker, misuse };
+
+struct parsed_volumes_arguments {
+  volumes_request what = volumes_request::misuse;
+  volumes_options options;
+  std::string error;  // with misuse: what is wrong, for the user
+};
+
+/// Reads the command line (without the program's name).
+parsed_volumes_arguments parse_volumes_arguments(const std::vector<std::string_view>& arguments);
+
+/// What --help prints.
+std::string_view volumes_usage_text();
+
+}  // namespace cdmg2csv::volumes
