@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "zip/extract_member.h"
+#include "zip/print_fault.h"
 #include "zip/zip_archive.h"
 #include "zip/zip_format.h"
 #include "zip/zip_writer.h"

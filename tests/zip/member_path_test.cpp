@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace cdmg2csv::zip {
 namespace {
 
 struct path_case {
   std::string name;
-  const char* escape;  // the reason, or "" if the name stays inside
+  std::string_view escape;  // the reason, or "" if the name stays inside
 };
 
 const path_case path_cases[] = {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "zip/extract_member.h"
+#include "zip/print_fault.h"
 #include "zip/zip_archive.h"
 #include "zip/zip_writer.h"
 
@@ -60,7 +61,7 @@ TEST(ReadArchiveFile, RefusesWhatCannotBeRead) {
   };
   const unreadable_case cases[] = {
       {"missing", folder.path / "missing.zip", " (open: "},
-      {"a folder", folder.path, ""},
+      {"a folder", folder.path, " (not a regular file)"},
   };
   for (const unreadable_case& c : cases) {
     SCOPED_TRACE(c.label);

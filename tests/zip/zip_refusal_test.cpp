@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "zip/print_fault.h"
+
 namespace cdmg2csv::zip {
 namespace {
 
