@@ -61,7 +61,11 @@ TEST(ReadArchiveFile, RefusesWhatCannotBeRead) {
   };
   const unreadable_case cases[] = {
       {"missing", folder.path / "missing.zip", " (open: "},
+#ifdef _WIN32
+      {"a folder", folder.path, " (open: "},  // Windows opens no folder as a file
+#else
       {"a folder", folder.path, " (not a regular file)"},
+#endif
   };
   for (const unreadable_case& c : cases) {
     SCOPED_TRACE(c.label);
