@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "zip/zip_archive.h"
+#include "zip/zip_refusal.h"
+
+namespace cdmg2csv::zip {
+
+/// The most bytes one member may extract to, unless the caller asks less.
+inline constexpr std::uint64_t max_member_size = std::uint64_t{1} << 30;
+
+struct extract_result {
+  std::vector<std::uint8_t> bytes;
+  zip_refusal refusal;  // fault none when `bytes` is the member's content
+  bool ok() const { return refusal.fault == zip_fault::none; }
+};
+
+/// The content of `member` of `archive`, stored or deflated, its CRC-32
+/// checked against the central directory's.
+///
+/// Refuses, with a message naming the archive and the member: a name that
+/// would leave the extraction folder (path_escape), encryption, a method
+/// other than stored or deflated (naming it), a stated size beyond `limit`,
+/// a local header that is missing, past the end, or disagrees with the
+/// central directory (name, method, flags, and CRC and sizes unless a data
+/// descriptor holds them), data past the end of the archive, a deflate
+/// stream that is invalid, ends early, or inflates to another size than
+/// stated, and a CRC mismatch.
+///
+/// Memory is the member's stated size, at most `limit`, allocated once
+/// and never exceeded; a deflated member's stated size must also be one its
+/// compressed bytes can reach. Never reads outside the archive's bytes,
+/// never throws.
+extract_result extract_member(const zip_archive& archive, const zip_member& member,
+                              std::uint64_t limit = max_member_size);
+
+}  // namespace cdmg2csv::zip
