@@ -26,6 +26,15 @@ convert_example_in_batch() {  # batch program
   cmp "$folder/89146.csv" "$source/tests/data/willow-creek.csv" || fail "$1 converted the example differently"
 }
 
+convert_example_volume() {  # volumes program
+  local folder
+  folder=$(mktemp -d "$scratch/volumes.XXXXXX")
+  cp "$source/examples/volumes/CE89146.V2" "$folder"
+  [ "$("$1" "$folder")" = "ok  $folder/CE89146.V2  3 channels" ] || fail "$1 did not convert the example volume"
+  [ "$(sed -n 2p "$folder/CE89146.V2.chan1.csv")" = "0.000,-0.000010,-0.0000192,-0.0000117" ] ||
+    fail "$1 wrote another first row"
+}
+
 check_manual() {  # gzipped page
   local warnings
   warnings=$(gunzip -c "$1" | groff -man -ww -z -Tutf8 2>&1) || fail "groff failed on $1"
@@ -37,14 +46,17 @@ cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 [ -x "$scratch/prefix/bin/cdmg2csv" ] || fail "no bin/cdmg2csv under the prefix"
 check_manual "$scratch/prefix/share/man/man1/cdmg2csv.1.gz"
 check_manual "$scratch/prefix/share/man/man1/cdmg2csv-batch.1.gz"
+check_manual "$scratch/prefix/share/man/man1/cdmg2csv-volumes.1.gz"
 convert_example "$scratch/prefix/bin/cdmg2csv" "$scratch/prefix.csv"
 convert_example_in_batch "$scratch/prefix/bin/cdmg2csv-batch"
+convert_example_volume "$scratch/prefix/bin/cdmg2csv-volumes"
 
 (cd "$build" && cpack -G DEB -B "$scratch/package" >/dev/null)
 deb=$(ls "$scratch"/package/cdmg2csv_*.deb)
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}' | sort)
-for path in ./usr/bin/cdmg2csv ./usr/bin/cdmg2csv-batch ./usr/share/man/man1/cdmg2csv.1.gz \
-  ./usr/share/man/man1/cdmg2csv-batch.1.gz ./usr/share/doc/cdmg2csv/copyright; do
+for path in ./usr/bin/cdmg2csv ./usr/bin/cdmg2csv-batch ./usr/bin/cdmg2csv-volumes \
+  ./usr/share/man/man1/cdmg2csv.1.gz ./usr/share/man/man1/cdmg2csv-batch.1.gz \
+  ./usr/share/man/man1/cdmg2csv-volumes.1.gz ./usr/share/doc/cdmg2csv/copyright; do
   grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
 done
 description=$(dpkg-deb -f "$deb" Description)
@@ -53,6 +65,8 @@ dpkg-deb -x "$deb" "$scratch/root"
 cmp "$scratch/root/usr/share/doc/cdmg2csv/copyright" "$source/LICENSE" || fail "the copyright file is not the licence"
 check_manual "$scratch/root/usr/share/man/man1/cdmg2csv.1.gz"
 check_manual "$scratch/root/usr/share/man/man1/cdmg2csv-batch.1.gz"
+check_manual "$scratch/root/usr/share/man/man1/cdmg2csv-volumes.1.gz"
 convert_example "$scratch/root/usr/bin/cdmg2csv" "$scratch/package.csv"
 convert_example_in_batch "$scratch/root/usr/bin/cdmg2csv-batch"
+convert_example_volume "$scratch/root/usr/bin/cdmg2csv-volumes"
 echo "install_test: prefix and package both install working programs and manual pages"
