@@ -64,6 +64,7 @@ int look_up(int fd, file_info& info);
 
 enum class open_mode {
   read,        // an existing file, for reading
+  read_now,    // the same, but fails at once where the open would wait (a FIFO, a lease)
   read_write,  // an existing file, for reading and writing, content untouched
   write,       // an existing file, for writing only: waits for a FIFO's reader
   create,      // a new empty file, for reading and writing

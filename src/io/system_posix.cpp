@@ -98,6 +98,7 @@ int open(std::string_view name, open_mode mode) {
   int flags = O_CLOEXEC;
   switch (mode) {
     case open_mode::read: flags |= O_RDONLY; break;
+    case open_mode::read_now: flags |= O_RDONLY | O_NONBLOCK; break;
     case open_mode::read_write: flags |= O_RDWR; break;
     case open_mode::write: flags |= O_WRONLY; break;
     case open_mode::create: flags |= O_RDWR | O_CREAT; break;

@@ -126,7 +126,8 @@ int open(std::string_view name, open_mode mode) {
   // a Ctrl-Z.
   int flags = _O_BINARY | _O_NOINHERIT;
   switch (mode) {
-    case open_mode::read: flags |= _O_RDONLY; break;
+    case open_mode::read:
+    case open_mode::read_now: flags |= _O_RDONLY; break;
     case open_mode::read_write:
     case open_mode::write: flags |= _O_RDWR; break;
     case open_mode::create: flags |= _O_RDWR | _O_CREAT; break;

@@ -14,7 +14,8 @@ constexpr std::size_t first_line_reach = 512;
 bool holds_volume(const std::string& path) {
   sys::file_info info;
   if (sys::look_up(path, info) != 0 || info.kind != sys::file_kind::regular) return false;
-  const int fd = sys::open(path, sys::open_mode::read);
+  // A look at a file that is not ours to wait for: never held up by it.
+  const int fd = sys::open(path, sys::open_mode::read_now);
   if (fd < 0) return false;
   char head[first_line_reach];
   std::size_t have = 0;
