@@ -671,19 +671,22 @@ TEST(LinuxOnlyBatchTruth, ResumeKeepsOnlyWhatIsCurrent) {
     bool same_catalog;  // the catalog written again as it was
   };
   const resume_case cases[] = {
-      {"a count of rows beyond the store, or not a number, trusted for nothing",
+      {"a count of rows beyond the store (33000 samples), or not a number, trusted for nothing",
        [&](const scratch_dir& dir) {
-         put_records(dir, {"data/p", "data/q"});
+         put_records(dir, {"data/p", "data/q", "data/s"});
          write_file(dir / "c.csv",
                     "folder,record,status,rows,station,peak_x,time_x,peak_y,time_y,peak_z,time_z,"
                     "rate_check,reason\n"
                     "data,p,ok,2147483648,\"\",,,,,,,,\n"
-                    "data,q,ok,x,\"\",,,,,,,,\n");
-         for (const char* r : {"p", "q"}) write_file(dir / (std::string("data/") + r + ".csv"), "");
-         // A table of the size listed, holes all through.
+                    "data,q,ok,x,\"\",,,,,,,,\n"
+                    "data,s,ok,33001,\"\",,,,,,,,\n");
+         for (const char* r : {"p", "q", "s"})
+           write_file(dir / (std::string("data/") + r + ".csv"), "");
+         // Tables of the sizes listed, holes all through.
          fs::resize_file(dir / "data/p.csv", 2147483648ull * 41);
+         fs::resize_file(dir / "data/s.csv", 33001ull * 41);
        },
-       "ok  data/p  8 rows\nok  data/q  8 rows\n", 0, false},
+       "ok  data/p  8 rows\nok  data/q  8 rows\nok  data/s  8 rows\n", 0, false},
       {"a table that changed, or a component newer than its table, converted again",
        [&](const scratch_dir& dir) {
          put_records(dir, {"data/p", "data/q", "data/s"});
