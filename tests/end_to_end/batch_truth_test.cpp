@@ -35,9 +35,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The byte-order mark is cdmg2csv's to pass over once: before the first
-// name, where a Windows editor puts it. Before the second it is part of
+// name, where a Windows editor puts it. Before the second it belongs to
 // that name, which then names no file.
-TEST(NamesOnStandardInput, ByteOrderMarkBeforeALaterNameIsPartOfIt) {
+TEST(NamesOnStandardInput, ByteOrderMarkBeforeALaterNameBelongsToIt) {
   scratch_dir dir;
   write_components(dir.path(), component(counting_lines(2)));
   const run_result r =
