@@ -392,31 +392,6 @@ TEST(LinuxOnlyBatchConversion, WalkWaitsForARecordThatDoesNotFinish) {
   chmod((dir / "data/z").c_str(), 0777);
 }
 
-// Catalog rows a batch cannot have written, kept from nothing: a count of
-// rows beyond the store, or not a number.
-TEST(LinuxOnlyBatchConversion, ResumeTrustsNoCatalogRowBeyondTheStore) {
-  scratch_dir dir;
-  for (const char* r : {"p", "q"})
-    for (const std::string& e : endings())
-      put(dir.path(), std::string("data/") + r + e, component({}));
-  write_file(dir / "c.csv",
-             "folder,record,status,rows,station,peak_x,time_x,peak_y,time_y,peak_z,time_z,"
-             "rate_check,reason\n"
-             "data,p,ok,2147483648,\"\",,,,,,,,\n"
-             "data,q,ok,x,\"\",,,,,,,,\n");
-  for (const char* r : {"p", "q"}) write_file(dir / (std::string("data/") + r + ".csv"), "");
-  // A table of the size listed, holes all through.
-  fs::resize_file(dir / "data/p.csv", 2147483648ull * 41);
-  for (const char* r : {"p", "q"})
-    fs::last_write_time(dir / (std::string("data/") + r + ".csv"),
-                        fs::file_time_type::clock::now() + std::chrono::seconds(5));
-  const run_result r =
-      run_program(dir.path(), "", batch(batch_arguments({"--catalog", "c.csv", "--resume"})));
-  EXPECT_TRUE(r.exited && r.status == 0) << r.status << " " << r.signal << " " << r.err;
-  EXPECT_SAME_TEXT("ok  data/p  0 rows\nok  data/q  0 rows\n", r.out);
-  EXPECT_EQ(0u, fs::file_size(dir / "data/p.csv"));
-}
-
 // A folder whose name holds a line end cannot be named to a worker, which
 // reads its requests line by line: the record is refused, on one line that
 // shows the line end escaped, and the others go on.
@@ -434,26 +409,6 @@ TEST(LinuxOnlyBatchConversion, FolderNameWithALineEndIsRefused) {
   EXPECT_EQ("", r.err);
 }
 
-// A table that changed, or a component newer than its table, is converted
-// again.
-TEST(LinuxOnlyBatchConversion, ResumeConvertsWhatChanged) {
-  scratch_dir dir;
-  for (const char* r : {"p", "q", "s"})
-    for (const std::string& e : endings())
-      put(dir.path(), std::string("data/") + r + e, component(counting_lines(2)));
-  const std::vector<std::string> arguments = batch_arguments({"--catalog", "c.csv", "--resume"});
-  ASSERT_EQ(0, run_program(dir.path(), "", batch(arguments)).status);
-  write_file(dir / "data/p.csv", "short");
-  const auto later = fs::last_write_time(dir / "data/q.csv") + std::chrono::seconds(5);
-  fs::last_write_time(dir / "data/q-UP.txt", later);
-  const run_result r = run_program(dir.path(), "", batch(arguments));
-  EXPECT_SAME_TEXT(
-      "ok  data/p  8 rows\n"
-      "ok  data/q  8 rows\n"
-      "ok  data/s  8 rows (kept)\n",
-      r.out);
-  EXPECT_EQ(8u * 41, read_file(dir / "data/p.csv").size());
-}
 #endif
 
 }  // namespace

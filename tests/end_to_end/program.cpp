@@ -64,6 +64,7 @@ bool hide_dev() {
   (void)options;  // wine runs as the owner of its prefix, with no limits
 #else
   if (options.without_dev && !hide_dev()) _exit(126);
+  if (!options.preload.empty()) setenv("LD_PRELOAD", options.preload.c_str(), 1);
   for (const int fd : options.closed_streams) close(fd);
   for (const int sig : {SIGINT, SIGPIPE}) signal(sig, SIG_DFL);
   for (const int sig : options.ignored_signals) signal(sig, SIG_IGN);

@@ -62,6 +62,9 @@ struct run_options {
   // The null device hidden, as in a bare chroot: the program runs in a
   // mount namespace of its own with an empty /dev. Needs root.
   bool without_dev = false;
+  // A shared library loaded into the program before any other, and into
+  // every program it starts, as LD_PRELOAD does; empty for none.
+  std::string preload = {};
 };
 
 /// Runs the built program in `dir` with `input` on standard input, as a user
