@@ -17,8 +17,16 @@ struct staged {
   std::string final;
 };
 
-std::string beside(const std::string& volume_path, const std::string& name) {
-  return (std::filesystem::path(volume_path).parent_path() / name).string();
+// An output in `folder` ("" for the working folder, else ending in a
+// separator): names are joined as bytes, whatever the system's code page.
+std::string beside(const std::string& folder, const std::string& name) {
+  return folder + name;
+}
+
+// The folder of a path, its separator kept; "" for none.
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // Writes one output under its temporary name, by `write`. A temporary is
@@ -35,14 +43,14 @@ volume_error stage(const std::string& final_path, std::vector<staged>& outputs, 
   return failed(e) ? e : closed;
 }
 
-volume_error stage_all(const volume& v, const std::string& path, std::vector<staged>& outputs) {
+volume_error stage_all(const volume& v, const std::string& folder, std::vector<staged>& outputs) {
   for (const channel& c : v.channels) {
-    volume_error e = stage(beside(path, table_name(v.source_name, c.number)), outputs,
+    volume_error e = stage(beside(folder, table_name(v.source_name, c.number)), outputs,
                            [&](output_file& out) { return write_table(c, out); });
     if (failed(e)) return e;
   }
   std::string sidecar = sidecar_text(v);
-  return stage(beside(path, v.source_name + std::string(sidecar_suffix)), outputs,
+  return stage(beside(folder, v.source_name + std::string(sidecar_suffix)), outputs,
                [&](output_file& out) { return write_output(out, sidecar); });
 }
 
@@ -58,17 +66,27 @@ volume_error put_in_place(const std::vector<staged>& outputs, std::vector<std::s
 }  // namespace
 
 volume_outcome convert_volume(const std::string& path) {
-  volume_outcome outcome;
+  const std::string folder = folder_of(path);
+  const std::string name = path.substr(folder.size());
   auto bytes = std::make_shared<std::string>();
-  volume_error e = read_whole_file(path, *bytes);
+  const volume_error e = read_whole_file(path, *bytes);
+  if (!failed(e)) return convert_volume_bytes(bytes, name, folder);
+  volume_outcome outcome;
+  outcome.failure = describe_error(name, e);
+  return outcome;
+}
+
+volume_outcome convert_volume_bytes(std::shared_ptr<const std::string> bytes,
+                                    const std::string& name, const std::string& folder) {
+  volume_outcome outcome;
   volume v;
-  if (!failed(e)) e = read_volume(bytes, std::filesystem::path(path).filename().string(), v);
+  volume_error e = read_volume(std::move(bytes), name, v);
   std::vector<staged> outputs;
-  if (!failed(e)) e = stage_all(v, path, outputs);
+  if (!failed(e)) e = stage_all(v, folder, outputs);
   if (!failed(e)) e = put_in_place(outputs, outcome.written);
   if (failed(e)) {
     for (const staged& s : outputs) remove_output(s.partial);
-    outcome.failure = describe_error(std::filesystem::path(path).filename().string(), e);
+    outcome.failure = describe_error(name, e);
     return outcome;
   }
   for (const channel& c : v.channels) outcome.channels.push_back(summarise_channel(v, c));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,11 @@ struct volume_outcome {
 /// temporary is removed, and outputs of an earlier run stay as they were.
 /// The failure names the file by its name, without its folder.
 volume_outcome convert_volume(const std::string& path);
+
+/// The same for a volume held in memory (a member of a zip archive): its
+/// bytes, its file's `name`, and the `folder` its outputs go to ("" for the
+/// working folder, else ending in a separator).
+volume_outcome convert_volume_bytes(std::shared_ptr<const std::string> bytes,
+                                    const std::string& name, const std::string& folder);
 
 }  // namespace cdmg2csv::volumes

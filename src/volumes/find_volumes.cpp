@@ -2,12 +2,20 @@
 
 #include "io/system.h"
 #include "volumes/read_volume.h"
+#include "zip/nested_archive.h"
 
 namespace cdmg2csv::volumes {
 namespace {
 
 // Enough of a file for its first line.
 constexpr std::size_t first_line_reach = 512;
+
+// A zip archive: a regular file so named.
+bool is_archive(const std::string& path) {
+  sys::file_info info;
+  return zip::is_zip_name(path) && sys::look_up(path, info) == 0 &&
+         info.kind == sys::file_kind::regular;
+}
 
 }  // namespace
 
@@ -32,7 +40,8 @@ bool volume_search::next_in_folder(found_volume& found) {
     found = {};
     found.path = r.record.empty() ? r.folder : r.folder + "/" + r.record;
     found.problem = r.problem;
-    if (!found.problem.empty() || holds_volume(found.path)) return true;
+    found.archive = found.problem.empty() && is_archive(found.path);
+    if (!found.problem.empty() || found.archive || holds_volume(found.path)) return true;
   }
   walk_.reset();
   return false;
@@ -51,7 +60,9 @@ bool volume_search::next(found_volume& found) {
     }
     found = {};
     found.path = path;
-    if (!holds_volume(path)) found.problem = "not a volume: its first line starts none";
+    found.archive = is_archive(path);
+    if (!found.archive && !holds_volume(path))
+      found.problem = "not a volume: its first line starts none";
     return true;
   }
 }

@@ -12,13 +12,15 @@ namespace cdmg2csv::volumes {
 /// What the search found: a volume, or a place it could not read or a
 /// file given by name that is no volume, reported as a failed volume.
 struct found_volume {
-  std::string path;     // as the run shows it and opens it: the PATH given, then below it
-  std::string problem;  // empty, or why it is not converted
+  std::string path;      // as the run shows it and opens it: the PATH given, then below it
+  std::string problem;   // empty, or why it is not converted
+  bool archive = false;  // a zip archive, whose volumes are converted
 };
 
 /// Finds the volumes of the PATHs, in their order: a file given is itself;
 /// a folder is walked at any depth, in the order of its paths as bytes, and
-/// each file whose first line starts a volume is one; other files, and
+/// each file whose first line starts a volume is one, as is each file whose
+/// name ends in ".zip" (an archive of volumes); other files, and
 /// anything that is not a regular file, are passed over in silence. Memory
 /// does not grow with the number of files.
 class volume_search {

@@ -16,6 +16,7 @@
 #include "io/process.h"
 #include "io/system.h"
 #include "version.h"
+#include "volumes/convert_archive.h"
 #include "volumes/find_volumes.h"
 #include "volumes/output_file.h"
 #include "volumes/serve_volumes.h"
@@ -78,11 +79,21 @@ bool still_current(const std::string& volume, const old_rows& old) {
 }
 
 // What a volume whose worker ended, or was stopped, left under temporary
-// names: its outputs' ".NAME.*.partial" files, removed.
-void remove_partials(const std::string& volume) {
-  const std::string prefix = "." + name_of(volume) + ".";
-  const std::string folder = folder_of(volume);
+// names: its outputs' ".NAME.*.partial" files, removed; for an archive,
+// every temporary under its folder.
+void remove_partials(const found_volume& v) {
   std::error_code ec;
+  if (v.archive) {
+    for (fs::recursive_directory_iterator it(path_from_utf8(archive_folder(v.path)), ec), end;
+         !ec && it != end; it.increment(ec)) {
+      const std::string name = utf8_from_path(it->path().filename());
+      if (name.starts_with(".") && name.ends_with(".partial"))
+        (void)sys::remove_file(utf8_from_path(it->path()));
+    }
+    return;
+  }
+  const std::string prefix = "." + name_of(v.path) + ".";
+  const std::string folder = folder_of(v.path);
   for (fs::directory_iterator it(path_from_utf8(folder.empty() ? "." : folder), ec), end;
        !ec && it != end; it.increment(ec)) {
     const std::string name = utf8_from_path(it->path().filename());
@@ -117,16 +128,18 @@ int jobs_of(const volumes_options& o) {
 }
 
 // What a volume comes to without a worker, if anything.
-std::optional<volume_result> settled_without_worker(const found_volume& v, const old_rows& old) {
-  volume_result r;
+// An archive is converted whole every time: --resume keeps volumes only.
+std::optional<std::vector<shown_result>> settled_without_worker(const found_volume& v,
+                                                                const old_rows& old) {
+  shown_result s{v.path, {}};
   if (!v.problem.empty()) {
-    r.reason = v.problem;
-    return r;
+    s.result.reason = v.problem;
+    return std::vector<shown_result>{s};
   }
-  if (!still_current(v.path, old)) return std::nullopt;
-  r.what = volume_result::kind::kept;
-  for (const volume_row& row : old.at(v.path)) r.channels.push_back(row.channel);
-  return r;
+  if (v.archive || !still_current(v.path, old)) return std::nullopt;
+  s.result.what = volume_result::kind::kept;
+  for (const volume_row& row : old.at(v.path)) s.result.channels.push_back(row.channel);
+  return std::vector<shown_result>{s};
 }
 
 int convert_volumes(const volumes_options& o, std::string_view program) {
@@ -148,19 +161,23 @@ int convert_volumes(const volumes_options& o, std::string_view program) {
   std::string worker = sys::own_path();
   if (worker.empty()) worker = program;
   {
+    using results = std::vector<shown_result>;
     const auto interpret = [](const found_volume& v, const batch::worker_answer& a) {
-      volume_result r = result_of(a);
       // A worker that ended inside a volume left its temporaries behind.
-      if (a.what != batch::worker_answer::kind::answered) remove_partials(v.path);
-      return r;
+      if (a.what != batch::worker_answer::kind::answered) remove_partials(v);
+      return results_of(v.path, a);
     };
-    batch::worker_pool<found_volume, volume_result> pool(
-        jobs_of(o), worker, "--worker", interpret,
-        [&shown](const found_volume& v, const volume_result& r) { shown.record(v, r); });
+    batch::worker_pool<found_volume, results> pool(jobs_of(o), worker, "--worker", interpret,
+                                                   [&shown](const found_volume&, const results& r) {
+                                                     for (const shown_result& s : r)
+                                                       shown.record(s.path, s.result);
+                                                   });
     volume_search search(o.paths);
     for (found_volume v; batch::stop_signal == 0 && search.next(v);) {
-      const std::optional<volume_result> settled = settled_without_worker(v, old);
-      if (!(settled ? pool.settle(v, *settled) : pool.convert(v, volume_request(v.path)))) break;
+      const std::optional<results> settled = settled_without_worker(v, old);
+      if (!(settled ? pool.settle(v, *settled)
+                    : pool.convert(v, volume_request(v.path, v.archive))))
+        break;
     }
     pool.finish();
   }

@@ -7,6 +7,7 @@
 #include "constants.h"
 #include "io/process.h"
 #include "io/system.h"
+#include "volumes/convert_archive.h"
 #include "volumes/convert_volume.h"
 #include "volumes/volume_protocol.h"
 
@@ -59,8 +60,21 @@ int serve_volumes() {
   if (answers < 0) return exit_broken_request;
   request_reader requests;
   bool broken = false;
-  for (std::string path; requests.next(path, broken);) {
-    const std::string answer = batch::framed_answer(volume_answer(convert_volume(path)));
+  for (std::string request; requests.next(request, broken);) {
+    std::string path;
+    bool archive = false;
+    if (!read_volume_request(request, path, archive)) {
+      broken = true;
+      break;
+    }
+    std::string text;
+    if (archive) {
+      for (const member_outcome& m : convert_archive(path))
+        text += volume_answer(m.shown, m.outcome);
+    } else {
+      text = volume_answer(path, convert_volume(path));
+    }
+    const std::string answer = batch::framed_answer(text);
     long long written = 0;
     if (sys::write_all(answers, answer.data(), answer.size(), written) != 0) break;
   }

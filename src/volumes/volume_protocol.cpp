@@ -1,5 +1,6 @@
 #include "volumes/volume_protocol.h"
 
+#include <charconv>
 #include <string_view>
 
 #include "batch/catalog.h"
@@ -16,13 +17,20 @@ std::string first_line(std::string_view text) {
   return std::string(text.substr(0, text.find('\n')));
 }
 
-}  // namespace
-
-std::string volume_request(const std::string& path) {
-  return batch::framed_answer(path);
+// Takes one framed text off the front of `text`: its length, a line end
+// and its bytes; false if none is there whole.
+bool take_frame(std::string_view& text, std::string_view& frame) {
+  const std::size_t end = text.find('\n');
+  if (end == std::string_view::npos) return false;
+  std::size_t length = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + end, length);
+  if (ec != std::errc{} || ptr != text.data() + end || text.size() - end - 1 < length) return false;
+  frame = text.substr(end + 1, length);
+  text.remove_prefix(end + 1 + length);
+  return true;
 }
 
-std::string volume_answer(const volume_outcome& outcome) {
+std::string outcome_text(const volume_outcome& outcome) {
   if (!outcome.ok()) return std::string(failed_word) + outcome.failure;
   std::string text(ok_word);
   for (const channel_summary& c : outcome.channels) {
@@ -35,39 +43,67 @@ std::string volume_answer(const volume_outcome& outcome) {
   return text;
 }
 
-volume_result result_of(const batch::worker_answer& answer) {
-  volume_result r;
+// One volume's result from its answer part; false if it is not one.
+bool result_of_text(std::string_view text, volume_result& r) {
+  r = volume_result{};
+  if (text.starts_with(failed_word)) {
+    r.reason = first_line(text.substr(failed_word.size()));
+    return true;
+  }
+  if (!text.starts_with(ok_word)) return false;
+  text.remove_prefix(ok_word.size());
+  std::vector<std::string> fields;
+  while (batch::take_csv_record(text, fields)) {
+    volume_row row;
+    if (!volume_row_of_fields(fields, row)) return false;
+    r.channels.push_back(std::move(row.channel));
+  }
+  r.what = volume_result::kind::converted;
+  return text.empty();
+}
+
+}  // namespace
+
+std::string volume_request(const std::string& path, bool archive) {
+  return batch::framed_answer((archive ? "z" : "v") + path);
+}
+
+bool read_volume_request(const std::string& request, std::string& path, bool& archive) {
+  if (request.empty() || (request[0] != 'v' && request[0] != 'z')) return false;
+  archive = request[0] == 'z';
+  path = request.substr(1);
+  return true;
+}
+
+std::string volume_answer(const std::string& shown, const volume_outcome& outcome) {
+  return batch::framed_answer(shown) + batch::framed_answer(outcome_text(outcome));
+}
+
+std::vector<shown_result> results_of(const std::string& path, const batch::worker_answer& answer) {
+  shown_result whole{path, {}};
   switch (answer.what) {
     case batch::worker_answer::kind::answered: {
+      std::vector<shown_result> results;
       std::string_view text = answer.text;
-      if (text.starts_with(failed_word)) {
-        r.reason = first_line(text.substr(failed_word.size()));
-        return r;
+      bool readable = true;
+      for (std::string_view shown, part; readable && take_frame(text, shown);) {
+        results.push_back({std::string(shown), {}});
+        readable = take_frame(text, part) && result_of_text(part, results.back().result);
       }
-      if (!text.starts_with(ok_word)) break;
-      text.remove_prefix(ok_word.size());
-      std::vector<std::string> fields;
-      while (batch::take_csv_record(text, fields)) {
-        volume_row row;
-        if (!volume_row_of_fields(fields, row)) break;
-        r.channels.push_back(std::move(row.channel));
-      }
-      if (!text.empty()) break;
-      r.what = volume_result::kind::converted;
-      return r;
+      if (readable && text.empty()) return results;
+      whole.result.reason = "the worker answered what it should not";
+      return {whole};
     }
     case batch::worker_answer::kind::ended:
-      r.reason = answer.reason.empty() ? first_line(answer.diagnostic) : answer.reason;
-      if (r.reason.empty()) r.reason = "the worker ended without a word";
-      return r;
+      whole.result.reason = answer.reason.empty() ? first_line(answer.diagnostic) : answer.reason;
+      if (whole.result.reason.empty()) whole.result.reason = "the worker ended without a word";
+      return {whole};
     case batch::worker_answer::kind::stopped:
     case batch::worker_answer::kind::not_started:
-      r.what = volume_result::kind::interrupted;
-      return r;
+      whole.result.what = volume_result::kind::interrupted;
+      return {whole};
   }
-  r = volume_result{};
-  r.reason = "the worker answered what it should not";
-  return r;
+  return {whole};
 }
 
 }  // namespace cdmg2csv::volumes

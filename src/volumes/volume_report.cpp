@@ -30,8 +30,8 @@ std::string_view status_of(const volume_result& r) {
 
 }  // namespace
 
-std::string volume_line(const found_volume& where, const volume_result& r) {
-  const std::string shown = batch::escaped(where.path);
+std::string volume_line(const std::string& path, const volume_result& r) {
+  const std::string shown = batch::escaped(path);
   switch (r.what) {
     case volume_result::kind::converted:
     case volume_result::kind::kept: {
@@ -51,12 +51,12 @@ volume_report::volume_report(batch::catalog_file* catalog) : catalog_(catalog) {
   progress_.show(done_, -1, failed_, true);
 }
 
-void volume_report::record(const found_volume& where, const volume_result& r) {
+void volume_report::record(const std::string& path, const volume_result& r) {
   progress_.make_room_for_output();
-  sys::write_text(sys::stdout_fd, volume_line(where, r));
+  sys::write_text(sys::stdout_fd, volume_line(path, r));
   if (catalog_ != nullptr) {
     volume_row row;
-    row.volume = where.path;
+    row.volume = path;
     row.status = status_of(r);
     row.reason = r.what == volume_result::kind::interrupted ? "interrupted" : r.reason;
     if (r.channels.empty()) catalog_->add(volume_catalog_line(row));

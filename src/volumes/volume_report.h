@@ -12,7 +12,7 @@ namespace cdmg2csv::volumes {
 /// The line a volume shows, line end included: "ok  PATH  3 channels",
 /// with the channels whose checks differ, or "FAILED  PATH  REASON", or
 /// "INTERRUPTED  PATH". Control characters in it show escaped.
-std::string volume_line(const found_volume& where, const volume_result& r);
+std::string volume_line(const std::string& path, const volume_result& r);
 
 /// What the run shows and keeps of its volumes, in their order: a line
 /// each on standard output, the catalog's rows, and on a terminal a
@@ -21,7 +21,7 @@ class volume_report {
  public:
   explicit volume_report(batch::catalog_file* catalog);
 
-  void record(const found_volume& where, const volume_result& r);
+  void record(const std::string& path, const volume_result& r);
 
   /// Clears the progress line and puts the catalog in place; the exit
   /// status: 0 if every volume converted, else 1.
