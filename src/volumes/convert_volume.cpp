@@ -36,9 +36,10 @@ volume_error stage(const std::string& final_path, std::vector<staged>& outputs, 
 }
 
 volume_error stage_all(const volume& v, const std::string& path, std::vector<staged>& outputs) {
+  row_buffer buffer;
   for (const channel& c : v.channels) {
     volume_error e = stage(beside(path, table_name(v.source_name, c.number)), outputs,
-                           [&](output_file& out) { return write_table(c, out); });
+                           [&](output_file& out) { return write_table(c, out, buffer); });
     if (failed(e)) return e;
   }
   std::string sidecar = sidecar_text(v);

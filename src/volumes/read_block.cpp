@@ -33,6 +33,15 @@ volume_error bad_field(std::size_t line_number, std::size_t column, std::size_t 
   return e;
 }
 
+// A piece without its blanks: the leading ones a right-justified field has,
+// and trailing ones only where there are (rare).
+std::string_view field_text(std::string_view piece) {
+  std::size_t i = 0;
+  while (i < piece.size() && piece[i] == ' ') ++i;
+  piece.remove_prefix(i);
+  return (!piece.empty() && piece.back() == ' ') ? trim_right(piece) : piece;
+}
+
 }  // namespace
 
 block_layout layout_of_line(std::string_view line) {
@@ -63,7 +72,7 @@ volume_error read_block(const std::vector<std::string_view>& lines, std::size_t&
     if (!trim(rest).empty()) return bad_field(at + 1, body, rest.size(), rest);
     for (std::size_t col = 0; col < body; col += layout.width) {
       std::string_view piece = line.substr(col, layout.width);
-      std::string_view text = trim(piece);
+      std::string_view text = field_text(piece);
       if (is_decimal(text)) {
         fields.push_back(text);
       } else if (fields.size() < wanted || !text.empty()) {
