@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "volumes/field_stores.h"
 #include "volumes/output_file.h"
 #include "volumes/sidecar_text.h"
 #include "volumes/volume_constants.h"
@@ -36,7 +37,8 @@ volume_error stage(const std::string& final_path, std::vector<staged>& outputs, 
 }
 
 volume_error stage_all(const volume& v, const std::string& path, std::vector<staged>& outputs) {
-  row_buffer buffer;
+  // Kept from volume to volume, as the field vectors are (field_stores.h).
+  thread_local row_buffer buffer;
   for (const channel& c : v.channels) {
     volume_error e = stage(beside(path, table_name(v.source_name, c.number)), outputs,
                            [&](output_file& out) { return write_table(c, out, buffer); });
@@ -60,7 +62,11 @@ volume_error put_in_place(const std::vector<staged>& outputs, std::vector<std::s
 
 volume_outcome convert_volume(const std::string& path) {
   volume_outcome outcome;
-  auto bytes = std::make_shared<std::string>();
+  // The file's buffer is kept for the next volume once this one is done
+  // with it (nothing else holds it then).
+  thread_local std::shared_ptr<std::string> kept_bytes;
+  if (!kept_bytes || kept_bytes.use_count() > 1) kept_bytes = std::make_shared<std::string>();
+  std::shared_ptr<std::string> bytes = kept_bytes;
   volume_error e = read_whole_file(path, *bytes);
   volume v;
   if (!failed(e)) e = read_volume(bytes, std::filesystem::path(path).filename().string(), v);
@@ -70,9 +76,11 @@ volume_outcome convert_volume(const std::string& path) {
   if (failed(e)) {
     for (const staged& s : outputs) remove_output(s.partial);
     outcome.failure = describe_error(std::filesystem::path(path).filename().string(), e);
+    keep_field_stores(v);
     return outcome;
   }
   for (const channel& c : v.channels) outcome.channels.push_back(summarise_channel(v, c));
+  keep_field_stores(v);
   return outcome;
 }
 
