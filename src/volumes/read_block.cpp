@@ -44,6 +44,13 @@ std::string_view field_text(std::string_view piece) {
 
 }  // namespace
 
+std::size_t field_room(const std::vector<std::string_view>& lines, std::size_t at,
+                       std::size_t wanted) {
+  constexpr std::size_t room_per_line = 16;  // more than any layout's fields to a line
+  std::size_t left = at < lines.size() ? lines.size() - at : 0;
+  return std::min(wanted, left * room_per_line);
+}
+
 block_layout layout_of_line(std::string_view line) {
   line = trim_right(line);
   std::size_t i = 0;

@@ -36,7 +36,7 @@ volume_error read_pairs(const std::vector<std::string_view>& lines, std::size_t&
   }
   std::size_t wanted =
       c.stated_points > 0 ? pair_fields * static_cast<std::size_t>(c.stated_points) : 0;
-  std::vector<std::string_view> fields = take_field_store(wanted);
+  std::vector<std::string_view> fields = take_field_store(field_room(lines, at, wanted));
   volume_error e = read_block(lines, at, layout, wanted, fields);
   if (failed(e)) return e;
   data_series s;

@@ -241,8 +241,10 @@ TEST(variants, checks_fire_when_the_header_and_the_data_differ) {
 // in the sidecar.
 TEST(variants, unknown_header_values_are_null_in_the_sidecar) {
   std::string bytes = fixture("CE89146.V1");
-  bytes = with_line(bytes, 11, "No. of Points =   -999  Record Length = 66.000 sec   at 200 Samples/sec");
-  bytes = with_line(bytes, 12, "Units of uncor data are sec and g .        Max  = -999.000 g , at -999.000 sec.");
+  bytes = with_line(bytes, 11,
+                    "No. of Points =   -999  Record Length = 66.000 sec   at 200 Samples/sec");
+  bytes = with_line(
+      bytes, 12, "Units of uncor data are sec and g .        Max  = -999.000 g , at -999.000 sec.");
   converted found = convert_bytes("CE89146.V1", bytes);
   ASSERT_TRUE(found.outcome.ok()) << found.outcome.failure;
   const nlohmann::json& chan1 = found.sidecar["channels"][0];
