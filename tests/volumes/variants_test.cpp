@@ -222,6 +222,8 @@ TEST(variants, checks_fire_when_the_header_and_the_data_differ) {
        "-999.000 g , at  -999.000", 0, ""},
       {"unknown_points_are_no_mismatch", "CE89146.V1", "No. of Points =  13200", "13200", " -999",
        0, ""},
+      {"points_beyond_any_count_are_not_stated", "CE89146.V1", "No. of Points =  13200", "13200",
+       "99999999999999999999", 0, ""},
   };
   for (const check_case& c : cases) {
     SCOPED_TRACE(c.name);
