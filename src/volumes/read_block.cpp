@@ -86,8 +86,9 @@ volume_error read_block(const std::vector<std::string_view>& lines, std::size_t&
         return bad_field(at + 1, col, piece.size(), piece);
       }
     }
-    bool more_follow = at + 1 < lines.size() && !ends_block(lines[at + 1]);
-    if (line.size() < full && fields.size() < wanted && more_follow) {
+    // A short line is the block's last, or a line missing fields.
+    bool short_line = line.size() < full && fields.size() < wanted;
+    if (short_line && at + 1 < lines.size() && !ends_block(lines[at + 1])) {
       return bad_field(at + 1, line.size(), full - line.size(), {});
     }
   }
