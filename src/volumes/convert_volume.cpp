@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "volumes/field_stores.h"
 #include "volumes/output_file.h"
 #include "volumes/sidecar_text.h"
 #include "volumes/volume_constants.h"
@@ -44,9 +45,11 @@ volume_error stage(const std::string& final_path, std::vector<staged>& outputs, 
 }
 
 volume_error stage_all(const volume& v, const std::string& folder, std::vector<staged>& outputs) {
+  // Kept from volume to volume, as the field vectors are (field_stores.h).
+  thread_local row_buffer buffer;
   for (const channel& c : v.channels) {
     volume_error e = stage(beside(folder, table_name(v.source_name, c.number)), outputs,
-                           [&](output_file& out) { return write_table(c, out); });
+                           [&](output_file& out) { return write_table(c, out, buffer); });
     if (failed(e)) return e;
   }
   std::string sidecar = sidecar_text(v);
@@ -68,9 +71,12 @@ volume_error put_in_place(const std::vector<staged>& outputs, std::vector<std::s
 volume_outcome convert_volume(const std::string& path) {
   const std::string folder = folder_of(path);
   const std::string name = path.substr(folder.size());
-  auto bytes = std::make_shared<std::string>();
-  const volume_error e = read_whole_file(path, *bytes);
-  if (!failed(e)) return convert_volume_bytes(bytes, name, folder);
+  // The file's buffer is kept for the next volume once this one is done
+  // with it (nothing else holds it then).
+  thread_local std::shared_ptr<std::string> kept_bytes;
+  if (!kept_bytes || kept_bytes.use_count() > 1) kept_bytes = std::make_shared<std::string>();
+  const volume_error e = read_whole_file(path, *kept_bytes);
+  if (!failed(e)) return convert_volume_bytes(kept_bytes, name, folder);
   volume_outcome outcome;
   outcome.failure = describe_error(name, e);
   return outcome;
@@ -87,9 +93,11 @@ volume_outcome convert_volume_bytes(std::shared_ptr<const std::string> bytes,
   if (failed(e)) {
     for (const staged& s : outputs) remove_output(s.partial);
     outcome.failure = describe_error(name, e);
+    keep_field_stores(v);
     return outcome;
   }
   for (const channel& c : v.channels) outcome.channels.push_back(summarise_channel(v, c));
+  keep_field_stores(v);
   return outcome;
 }
 

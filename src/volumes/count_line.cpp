@@ -108,7 +108,8 @@ volume_error step_of(const tokens& t, std::string_view line, std::size_t line_nu
     if (rate) {
       volume_error inexact = error_at(volume_error_kind::inexact_step, line_number);
       inexact.text = t.items[i + 1];
-      if (!all_digits(number)) return bad;
+      constexpr std::size_t most_rate_digits = 9;
+      if (!all_digits(number) || number.size() > most_rate_digits) return bad;
       if (!step_of_rate(static_cast<long long>(to_size(number)), out.dt_scaled, out.dt_decimals)) {
         return inexact;
       }
@@ -126,7 +127,9 @@ volume_error step_of(const tokens& t, std::string_view line, std::size_t line_nu
 }  // namespace
 
 bool is_count_line(std::string_view line) {
-  return all_digits(first_token(line)) &&
+  constexpr std::size_t most_digits = 18;  // a count that fits a long long
+  std::string_view count = first_token(line);
+  return all_digits(count) && count.size() <= most_digits &&
          find_label(line, count_line_word) != std::string_view::npos &&
          !token_after_word(line, count_line_step_word).empty();
 }

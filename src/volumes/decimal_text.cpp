@@ -65,15 +65,64 @@ std::string normalised(std::string_view text) {
 }
 
 double decimal_value(std::string_view text) {
+  // The common case, a plain decimal of at most 15 digits: its digits as a
+  // whole number are exact in a double, and one division by an exact power
+  // of ten rounds correctly, as from_chars does.
+  constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr int exact_digits = 15;
+  if (text.empty()) return 0;
+  std::size_t i = (!text.empty() && is_sign(text[0])) ? 1 : 0;
+  long long whole = 0;
+  int digits = 0;
+  int decimals = -1;  // none before the point
+  for (; i < text.size() && digits <= exact_digits; ++i) {
+    if (text[i] == '.' && decimals < 0) {
+      decimals = 0;
+    } else if (is_digit(text[i])) {
+      whole = whole * 10 + (text[i] - '0');
+      ++digits;
+      if (decimals >= 0) ++decimals;
+    } else {
+      break;
+    }
+  }
+  if (i == text.size() && digits <= exact_digits) {
+    double value = static_cast<double>(whole) / powers[decimals < 0 ? 0 : decimals];
+    return text[0] == '-' ? -value : value;
+  }
   char buffer[64];
   std::size_t n = 0;
-  std::size_t i = (!text.empty() && text[0] == '+') ? 1 : 0;  // from_chars takes no plus
-  for (; i < text.size() && n < sizeof buffer; ++i) {
-    buffer[n++] = (text[i] == 'D' || text[i] == 'd') ? 'E' : text[i];
+  std::size_t k = (!text.empty() && text[0] == '+') ? 1 : 0;  // from_chars takes no plus
+  for (; k < text.size() && n < sizeof buffer; ++k) {
+    buffer[n++] = (text[k] == 'D' || text[k] == 'd') ? 'E' : text[k];
   }
   double value = 0;
   std::from_chars(buffer, buffer + n, value);
   return value;
+}
+
+bool decimal_digits(std::string_view text, std::uint64_t& digits, int& decimals) {
+  constexpr int most_digits = 18;  // below 2^64 whatever they are
+  std::size_t i = (!text.empty() && is_sign(text[0])) ? 1 : 0;
+  std::uint64_t value = 0;
+  int count = 0;
+  int after = -1;  // digits after the point; none before it
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (is_digit(c)) {
+      if (++count > most_digits) return false;
+      value = value * 10 + static_cast<std::uint64_t>(c - '0');
+      if (after >= 0) ++after;
+    } else if (c == '.' && after < 0) {
+      after = 0;
+    } else {
+      return false;
+    }
+  }
+  digits = value;
+  decimals = after < 0 ? 0 : after;
+  return true;
 }
 
 int decimals_of(std::string_view text) {

@@ -32,6 +32,10 @@ std::string normalised(std::string_view text);
 /// The decimal's value, nearest double: for comparing peaks, never for output.
 double decimal_value(std::string_view text);
 
+/// A plain decimal's magnitude as its digits and their decimals ("-.0791"
+/// is 791 and 4), exactly: false for an exponent form or more than 18 digits.
+bool decimal_digits(std::string_view text, std::uint64_t& digits, int& decimals);
+
 /// Digits after the point, exponent aside ("30.590" has 3).
 int decimals_of(std::string_view text);
 

@@ -24,11 +24,13 @@ volume_error read_whole_file(const std::string& path, std::string& out) {
   if (fd < 0) return io_error(volume_error_kind::cannot_read, path, fd);
   sys::file_info info;
   int looked = sys::look_up(fd, info);
+  // One byte more than the file's size, so that the read that finds its end
+  // needs no second buffer; a file that grows meanwhile doubles it.
   out.clear();
-  out.resize(looked == 0 && info.size > 0 ? static_cast<std::size_t>(info.size) : 0);
+  out.resize((looked == 0 && info.size > 0 ? static_cast<std::size_t>(info.size) : 0) + 1);
   std::size_t used = 0;
   for (;;) {
-    if (used == out.size()) out.resize(out.size() + table_buffer_size);
+    if (used == out.size()) out.resize(2 * out.size());
     long n = sys::read(fd, out.data() + used, out.size() - used);
     if (n < 0) {
       sys::close(fd);

@@ -33,7 +33,23 @@ volume_error bad_field(std::size_t line_number, std::size_t column, std::size_t 
   return e;
 }
 
+// A piece without its blanks: the leading ones a right-justified field has,
+// and trailing ones only where there are (rare).
+std::string_view field_text(std::string_view piece) {
+  std::size_t i = 0;
+  while (i < piece.size() && piece[i] == ' ') ++i;
+  piece.remove_prefix(i);
+  return (!piece.empty() && piece.back() == ' ') ? trim_right(piece) : piece;
+}
+
 }  // namespace
+
+std::size_t field_room(const std::vector<std::string_view>& lines, std::size_t at,
+                       std::size_t wanted) {
+  constexpr std::size_t room_per_line = 16;  // more than any layout's fields to a line
+  std::size_t left = at < lines.size() ? lines.size() - at : 0;
+  return std::min(wanted, left * room_per_line);
+}
 
 block_layout layout_of_line(std::string_view line) {
   line = trim_right(line);
@@ -63,15 +79,16 @@ volume_error read_block(const std::vector<std::string_view>& lines, std::size_t&
     if (!trim(rest).empty()) return bad_field(at + 1, body, rest.size(), rest);
     for (std::size_t col = 0; col < body; col += layout.width) {
       std::string_view piece = line.substr(col, layout.width);
-      std::string_view text = trim(piece);
+      std::string_view text = field_text(piece);
       if (is_decimal(text)) {
         fields.push_back(text);
       } else if (fields.size() < wanted || !text.empty()) {
         return bad_field(at + 1, col, piece.size(), piece);
       }
     }
-    bool more_follow = at + 1 < lines.size() && !ends_block(lines[at + 1]);
-    if (line.size() < full && fields.size() < wanted && more_follow) {
+    // A short line is the block's last, or a line missing fields.
+    bool short_line = line.size() < full && fields.size() < wanted;
+    if (short_line && at + 1 < lines.size() && !ends_block(lines[at + 1])) {
       return bad_field(at + 1, line.size(), full - line.size(), {});
     }
   }

@@ -19,6 +19,12 @@ namespace cdmg2csv::volumes {
 /// fill it. Zero when the line holds no number.
 block_layout layout_of_line(std::string_view line);
 
+/// How many fields to make room for at first: `wanted`, but no more than the
+/// lines left could hold at a few to a line, so that a count line stating
+/// absurdly many points costs nothing before the data show it is wrong.
+std::size_t field_room(const std::vector<std::string_view>& lines, std::size_t at,
+                       std::size_t wanted);
+
 /// Reads fields from lines[at] on into `fields` (trimmed views), leaving `at`
 /// on the line that ended the block: a count line, an end line, or the end
 /// of the text; past `wanted` fields, also any line that is not wholly

@@ -4,6 +4,7 @@
 
 #include "volumes/count_line.h"
 #include "volumes/decimal_text.h"
+#include "volumes/field_stores.h"
 #include "volumes/read_block.h"
 #include "volumes/read_channels.h"
 #include "volumes/read_headers.h"
@@ -34,7 +35,7 @@ volume_error read_series(const std::vector<std::string_view>& lines, std::size_t
   block_layout layout = count.layout;
   if (layout.width == 0 && at < lines.size()) layout = layout_of_line(lines[at]);
   auto wanted = static_cast<std::size_t>(count.points);
-  s.fields.reserve(wanted);
+  s.fields = take_field_store(field_room(lines, at, wanted));
   if (layout.width > 0) e = read_block(lines, at, layout, wanted, s.fields);
   if (failed(e)) return e;
   if (s.fields.size() < wanted) {

@@ -1,5 +1,7 @@
 #include "volumes/read_headers.h"
 
+#include <charconv>
+
 #include "volumes/count_line.h"
 #include "volumes/decimal_text.h"
 #include "volumes/volume_constants.h"
@@ -135,7 +137,10 @@ volume_error read_channel_facts(channel& c) {
     }
   }
   bool whole = !points.empty() && is_decimal(points) && points.find('.') == std::string_view::npos;
-  if (whole && points.front() != '-') c.stated_points = std::stoll(std::string(points));
+  long long stated = 0;
+  auto [end, ec] = std::from_chars(points.data(), points.data() + points.size(), stated);
+  bool read = whole && ec == std::errc{} && end == points.data() + points.size();
+  if (read && stated >= 0) c.stated_points = stated;
   c.filter_band = text_after_label(c, filter_label);
   return {};
 }

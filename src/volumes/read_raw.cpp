@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "volumes/count_line.h"
+#include "volumes/field_stores.h"
 #include "volumes/read_block.h"
 #include "volumes/read_channels.h"
 #include "volumes/read_counted.h"
@@ -35,8 +36,7 @@ volume_error read_pairs(const std::vector<std::string_view>& lines, std::size_t&
   }
   std::size_t wanted =
       c.stated_points > 0 ? pair_fields * static_cast<std::size_t>(c.stated_points) : 0;
-  std::vector<std::string_view> fields;
-  fields.reserve(wanted);
+  std::vector<std::string_view> fields = take_field_store(field_room(lines, at, wanted));
   volume_error e = read_block(lines, at, layout, wanted, fields);
   if (failed(e)) return e;
   data_series s;
@@ -52,12 +52,13 @@ volume_error read_pairs(const std::vector<std::string_view>& lines, std::size_t&
     e.stated = c.stated_points;
     return e;
   }
-  c.times.reserve(fields.size() / pair_fields);
-  s.fields.reserve(fields.size() / pair_fields);
+  c.times = take_field_store(fields.size() / pair_fields);
+  s.fields = take_field_store(fields.size() / pair_fields);
   for (std::size_t i = 0; i < fields.size(); i += pair_fields) {
     c.times.push_back(fields[i]);
     s.fields.push_back(fields[i + 1]);
   }
+  keep_field_store(fields);
   s.peak = find_stated_peak(c, max_label);
   c.series.push_back(std::move(s));
   return {};

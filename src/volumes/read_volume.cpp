@@ -47,7 +47,10 @@ volume_error read_volume(std::shared_ptr<const std::string> bytes, std::string s
   for (const volume_reader& r : volume_readers()) {
     if (!r.recognise(text)) continue;
     out.layout = r.layout;
-    return r.read(split_lines(text), out);
+    // Kept from volume to volume, as the field vectors are (field_stores.h).
+    thread_local std::vector<std::string_view> lines;
+    split_lines(text, lines);
+    return r.read(lines, out);
   }
   volume_error e = error_at(volume_error_kind::not_a_volume, 1);
   e.text = first_line(text);

@@ -67,7 +67,7 @@ json channel_of(const volume& v, const channel& c) {
   return {{"number", c.number},
           {"orientation", as_utf8(c.orientation)},
           {"location", as_utf8(c.location)},
-          {"table", table_name(v.source_name, c.number)},
+          {"table", as_utf8(table_name(v.source_name, c.number))},
           {"points", points},
           {"stated_points", c.stated_points >= 0 ? json(c.stated_points) : json(nullptr)},
           {"dt", text_or_null(c.dt_text)},
@@ -112,7 +112,11 @@ std::string sidecar_text(const volume& v) {
               {"instrument", text_or_null(v.instrument)},
               {"start_time", text_or_null(v.start_time)},
               {"channels", channels}};
-  return doc.dump(json_indent) + table_row_end;
+  // Every text is UTF-8 already; the replacing handler only makes sure that
+  // no exception can leave here.
+  std::string text = doc.dump(json_indent, ' ', false, json::error_handler_t::replace);
+  text.push_back(table_row_end);
+  return text;
 }
 
 }  // namespace cdmg2csv::volumes

@@ -1,6 +1,7 @@
 #include "volumes/summarise_channel.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "volumes/count_line.h"
@@ -10,19 +11,54 @@
 namespace cdmg2csv::volumes {
 namespace {
 
+// A sample's magnitude: exact digits for the plain decimals the volumes
+// write, so that the common comparison is one of whole numbers; a double
+// for the rest.
+struct magnitude {
+  std::uint64_t digits = 0;
+  int decimals = 0;
+  bool exact = false;
+  double value = -1;
+};
+
+magnitude magnitude_of(std::string_view text) {
+  magnitude m;
+  m.exact = decimal_digits(text, m.digits, m.decimals);
+  if (!m.exact) m.value = std::fabs(decimal_value(text));
+  return m;
+}
+
+double as_double(const magnitude& m) {
+  return m.exact ? static_cast<double>(m.digits) * std::pow(10.0, -m.decimals) : m.value;
+}
+
+// Below zero, zero or above as a is smaller, equal or larger than b.
+int compare(const magnitude& a, const magnitude& b) {
+  if (a.exact && b.exact && a.decimals == b.decimals) {
+    return a.digits < b.digits ? -1 : (a.digits > b.digits ? 1 : 0);
+  }
+  double x = as_double(a);
+  double y = as_double(b);
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
 struct found_peak {
   std::size_t first = 0;
-  double magnitude = -1;
+  magnitude largest;
   std::vector<std::size_t> ties;  // every sample of the largest magnitude
 };
 
 found_peak largest_magnitude(const data_series& s) {
   found_peak p;
   for (std::size_t k = 0; k < s.fields.size(); ++k) {
-    double m = std::fabs(decimal_value(s.fields[k]));
-    if (m > p.magnitude) {
-      p = {k, m, {k}};
-    } else if (m == p.magnitude) {
+    magnitude m = magnitude_of(s.fields[k]);
+    int order = compare(m, p.largest);
+    if (order > 0) {
+      p.first = k;
+      p.largest = m;
+      p.ties.clear();
+      p.ties.push_back(k);
+    } else if (order == 0) {
       p.ties.push_back(k);
     }
   }
@@ -59,7 +95,7 @@ void add_check(std::string& check, const std::string& text) {
   check += text;
 }
 
-void check_series(const channel& c, const data_series& s, std::string& check) {
+void check_series(const channel& c, const data_series& s, const found_peak& p, std::string& check) {
   std::string kind(kind_name(s.kind));
   long long found = static_cast<long long>(s.fields.size());
   for (long long stated : {c.stated_points, s.stated_points}) {
@@ -70,7 +106,6 @@ void check_series(const channel& c, const data_series& s, std::string& check) {
     }
   }
   if (s.peak.value.empty() || s.fields.empty()) return;
-  found_peak p = largest_magnitude(s);
   std::string stated = stated_in_data_units(s);
   if (peak_agrees(c, s, stated, p)) return;
   std::string text = kind + ": stated peak " + stated;
@@ -92,13 +127,18 @@ channel_summary summarise_channel(const volume& v, const channel& c) {
   row.orientation = c.orientation;
   row.station = v.station_number;
   row.dt = c.dt_text;
-  for (const data_series& s : c.series) check_series(c, s, row.check);
+  found_peak acceleration;
+  for (const data_series& s : c.series) {
+    found_peak p = largest_magnitude(s);
+    check_series(c, s, p, row.check);
+    if (&s == &c.series.front()) acceleration = p;
+  }
   if (c.series.empty()) return row;
   const data_series& a = c.series.front();
   row.points = static_cast<long long>(a.fields.size());
   row.units = a.units;
   if (!a.fields.empty()) {
-    found_peak p = largest_magnitude(a);
+    const found_peak& p = acceleration;
     row.peak = normalised(a.fields[p.first]);
     row.time_of_peak = sample_time(c, p.first);
   }

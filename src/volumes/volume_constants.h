@@ -6,16 +6,17 @@
 // Every fixed number and label of the volume layouts, the tables and the
 // sidecar. Everything else about a volume is found where the file states it.
 //
-//   WHAT                                VALUE
-//   integer header field                5 columns (16 to a line)
-//   real header field                   10 columns (8 to a line)
-//   time/value pair field (analog)      7 columns, read from the line's layout
-//   end of a DOS text                   Ctrl-Z (0x1A), and whatever follows it
-//   end of a channel                    a line beginning "/&"
-//   count line                          "<points> ... points ... at <step or rate> ..." (case
-//   aside) largest exact step                  9 decimals of a second table write buffer 1 MiB,
-//   written whole peak slack                          half a unit of the stated last decimal, and 1
-//   % more
+//   WHAT                         VALUE
+//   integer header field         5 columns (16 to a line)
+//   real header field            10 columns (8 to a line)
+//   time/value pair field        7 columns (analog), read from the line's layout
+//   end of a DOS text            Ctrl-Z (0x1A) at a line's start, and what follows
+//   end of a channel             a line beginning "/&"
+//   count line                   "<points> ... points ... at <step or rate> ...", any case
+//   a value not known            -999, in any header
+//   largest exact step           9 decimals of a second
+//   table write buffer           256 KiB, written whole
+//   peak slack                   half a unit of the stated last decimal, and 1 % more
 
 namespace cdmg2csv::volumes {
 
@@ -54,7 +55,7 @@ inline constexpr int max_step_decimals = 9;
 // unit of it, and this fraction more for the rounding of the data, agrees.
 inline constexpr double peak_slack = 1.01;
 
-inline constexpr std::size_t table_buffer_size = std::size_t{1} << 20;
+inline constexpr std::size_t table_buffer_size = std::size_t{1} << 18;
 
 // Tables end their lines in "\n" on every system, so that a table's bytes
 // do not depend on where it was made.

@@ -1,5 +1,7 @@
 #include "volumes/volume_text.h"
 
+#include <algorithm>
+
 #include "volumes/volume_constants.h"
 
 namespace cdmg2csv::volumes {
@@ -31,6 +33,13 @@ std::size_t match_at(std::string_view line, std::size_t at, std::string_view lab
 
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
+  split_lines(text, lines);
+  return lines;
+}
+
+void split_lines(std::string_view text, std::vector<std::string_view>& lines) {
+  lines.clear();
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   std::size_t start = 0;
   while (start < text.size() && text[start] != dos_end_of_file) {
     std::size_t end = text.find('\n', start);
@@ -41,7 +50,6 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     lines.push_back(line);
     start = next;
   }
-  return lines;
 }
 
 std::string_view trim_left(std::string_view s) {

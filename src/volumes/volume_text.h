@@ -15,6 +15,8 @@ namespace cdmg2csv::volumes {
 /// at a Ctrl-Z that begins a line: DOS padding, not part of the volume. A
 /// last line without a line end counts. Index i is the file's line i + 1.
 std::vector<std::string_view> split_lines(std::string_view text);
+/// The same into `lines`, whose earlier content goes and whose memory stays.
+void split_lines(std::string_view text, std::vector<std::string_view>& lines);
 
 /// `s` without blanks (spaces and tabs) at either end, or at its start or end only.
 std::string_view trim(std::string_view s);

@@ -1,7 +1,6 @@
 #include "volumes/write_table.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "volumes/decimal_text.h"
 #include "volumes/volume_constants.h"
@@ -65,22 +64,26 @@ std::string table_header(const channel& c) {
   return header;
 }
 
-volume_error write_table(const channel& c, output_file& out) {
-  std::vector<char> buffer(table_buffer_size);
-  std::string header = table_header(c);
-  volume_error e = write_output(out, header);
+volume_error write_table(const channel& c, output_file& out, row_buffer& buffer) {
+  auto make_room = [&](std::size_t room) {
+    if (buffer.size >= room) return;
+    buffer.bytes.reset(new char[room]);
+    buffer.size = room;
+  };
+  make_room(table_buffer_size);
+  volume_error e = write_output(out, table_header(c));
   std::size_t used = 0;
   std::size_t rows = rows_of(c);
   for (std::size_t k = 0; k < rows && !failed(e); ++k) {
     std::size_t room = row_room(c, k);
-    if (buffer.size() - used < room) {
-      e = write_output(out, {buffer.data(), used});
+    if (buffer.size - used < room) {
+      e = write_output(out, {buffer.bytes.get(), used});
       used = 0;
-      if (room > buffer.size()) buffer.resize(room);
+      make_room(room);
     }
-    used += lay_out_row(c, k, buffer.data() + used);
+    used += lay_out_row(c, k, buffer.bytes.get() + used);
   }
-  if (!failed(e)) e = write_output(out, {buffer.data(), used});
+  if (!failed(e)) e = write_output(out, {buffer.bytes.get(), used});
   return e;
 }
 

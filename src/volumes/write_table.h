@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "volumes/output_file.h"
@@ -24,7 +26,15 @@ std::string table_header_column(const data_series& s);
 /// The header row, with its line end: "time_s,acceleration_cm_s2,...".
 std::string table_header(const channel& c);
 
-/// Writes the whole table of `c` to `out`, in large buffered writes.
-volume_error write_table(const channel& c, output_file& out);
+/// A buffer for table rows, never cleared before use: one serves every
+/// table of a volume.
+struct row_buffer {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+};
+
+/// Writes the whole table of `c` to `out`, in large writes through
+/// `buffer` (given table_buffer_size, or a row's size, where it has less).
+volume_error write_table(const channel& c, output_file& out, row_buffer& buffer);
 
 }  // namespace cdmg2csv::volumes

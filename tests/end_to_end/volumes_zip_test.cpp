@@ -95,15 +95,17 @@ TEST(VolumesZip, SameTablesAsTheVolumesUnzipped) {
       "ok  in/station.zip/sta/NEWPORT.RAW  3 channels\n",
       zipped.out);
   std::map<std::string, std::string> expected = files_under(dir / "plain");
-  for (const char* volume : {"CE89146.V1", "sta/CHAN001.V2", "sta/NEWPORT.RAW"}) expected.erase(volume);
+  for (const char* volume : {"CE89146.V1", "sta/CHAN001.V2", "sta/NEWPORT.RAW"})
+    expected.erase(volume);
   for (const char* folder : {"in/station", "in/event/st1", "in/event/st2/deep"}) {
     SCOPED_TRACE(folder);
     EXPECT_EQ(expected, files_under(dir / folder));
   }
   const std::string plain_rows = rows_after(read_file(dir / "plain.csv"), "plain/");
   const std::string zip_catalog = read_file(dir / "zip.csv");
-  EXPECT_SAME_TEXT(plain_rows, rows_after(zip_catalog.substr(0, zip_catalog.find("in/event.zip/st2")) +
-                                              "", "in/event.zip/st1.zip/"));
+  // The rows of the first station inside the event zip.
+  const std::string st1_rows = zip_catalog.substr(0, zip_catalog.find("in/event.zip/st2"));
+  EXPECT_SAME_TEXT(plain_rows, rows_after(st1_rows, "in/event.zip/st1.zip/"));
   EXPECT_FALSE(fs::exists(dir / "in/station.zip.json"));
 }
 
@@ -121,14 +123,18 @@ TEST(VolumesZip, HostileMembersAreRefused) {
     std::string reason;
   };
   const hostile_case cases[] = {
-      {"leaves the folder", {.name = "../evil.V2", .content = v2},
+      {"leaves the folder",
+       {.name = "../evil.V2", .content = v2},
        "a.zip: ../evil.V2: path leaves the extraction folder"},
-      {"an absolute path", {.name = "/evil.V2", .content = v2},
+      {"an absolute path",
+       {.name = "/evil.V2", .content = v2},
        "a.zip: /evil.V2: path leaves the extraction folder"},
       {"encrypted", {.name = "evil.V2", .content = v2, .flags = 1}, "a.zip: evil.V2: encrypted"},
-      {"another method", {.name = "evil.V2", .content = v2, .method = 12},
+      {"another method",
+       {.name = "evil.V2", .content = v2, .method = 12},
        "a.zip: evil.V2: unsupported compression method"},
-      {"a CRC mismatch", {.name = "evil.V2", .content = v2, .stated_crc = 0x12345678u},
+      {"a CRC mismatch",
+       {.name = "evil.V2", .content = v2, .stated_crc = 0x12345678u},
        "a.zip: evil.V2: CRC mismatch"},
       {"beyond the size limit",
        {.name = "evil.V2", .content = v2, .method = 0, .stated_size = 2ull << 30},

@@ -192,6 +192,10 @@ TEST(convert_volume, failures_are_located_with_the_text_quoted) {
        "CE89146.V2:4548: channel 1 displacement ends after 11992 of 12000 points"},
       {"CE89146.V1", 28, " 13200 Accelerogram points at 3 pts/sec in units of g .  Format: (8f9.6)",
        "CE89146.V1:28: the step of \"3\" is no exact decimal of a second"},
+      // Absurdly many points: room is not made for them before the data end.
+      {"CE89146.V1", 28,
+       " 999999999999999999 Accelerogram points at 200 pts/sec in units of g .  Format: (8f9.6)",
+       "CE89146.V1:1679: channel 1 acceleration ends after 13200 of 999999999999999999 points"},
       {"CE89146.V1", 1686, "Channel two",
        "CE89146.V1:1680: the text header beginning here states "
        "no channel number (\"Chan N:\")"},

@@ -222,6 +222,8 @@ TEST(variants, checks_fire_when_the_header_and_the_data_differ) {
        "-999.000 g , at  -999.000", 0, ""},
       {"unknown_points_are_no_mismatch", "CE89146.V1", "No. of Points =  13200", "13200", " -999",
        0, ""},
+      {"points_beyond_any_count_are_not_stated", "CE89146.V1", "No. of Points =  13200", "13200",
+       "99999999999999999999", 0, ""},
   };
   for (const check_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -241,8 +243,10 @@ TEST(variants, checks_fire_when_the_header_and_the_data_differ) {
 // in the sidecar.
 TEST(variants, unknown_header_values_are_null_in_the_sidecar) {
   std::string bytes = fixture("CE89146.V1");
-  bytes = with_line(bytes, 11, "No. of Points =   -999  Record Length = 66.000 sec   at 200 Samples/sec");
-  bytes = with_line(bytes, 12, "Units of uncor data are sec and g .        Max  = -999.000 g , at -999.000 sec.");
+  bytes = with_line(bytes, 11,
+                    "No. of Points =   -999  Record Length = 66.000 sec   at 200 Samples/sec");
+  bytes = with_line(
+      bytes, 12, "Units of uncor data are sec and g .        Max  = -999.000 g , at -999.000 sec.");
   converted found = convert_bytes("CE89146.V1", bytes);
   ASSERT_TRUE(found.outcome.ok()) << found.outcome.failure;
   const nlohmann::json& chan1 = found.sidecar["channels"][0];
