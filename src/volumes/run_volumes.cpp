@@ -24,6 +24,7 @@
 #include "volumes/volume_constants.h"
 #include "volumes/volume_protocol.h"
 #include "volumes/volume_report.h"
+#include "volumes/volume_text.h"
 #include "volumes/volumes_arguments.h"
 #include "volumes/write_table.h"
 
@@ -37,7 +38,7 @@ using batch::utf8_from_path;
 using old_rows = std::map<std::string, std::vector<volume_row>>;
 
 int misuse(const std::string& why) {
-  sys::write_text(sys::stderr_fd, "cdmg2csv-volumes: " + why + "\n");
+  sys::write_text(sys::stderr_fd, join({"cdmg2csv-volumes: ", why, "\n"}));
   return exit_misuse;
 }
 
@@ -92,7 +93,7 @@ void remove_partials(const found_volume& v) {
     }
     return;
   }
-  const std::string prefix = "." + name_of(v.path) + ".";
+  const std::string prefix = join({".", name_of(v.path), "."});
   const std::string folder = folder_of(v.path);
   for (fs::directory_iterator it(path_from_utf8(folder.empty() ? "." : folder), ec), end;
        !ec && it != end; it.increment(ec)) {
@@ -108,15 +109,15 @@ std::string catalog_clash(const std::string& catalog) {
   std::error_code ec;
   for (const std::string& name :
        {catalog, utf8_from_path(fs::weakly_canonical(path_from_utf8(catalog), ec))}) {
-    if (holds_volume(name)) return "--catalog " + catalog + " names a volume";
+    if (holds_volume(name)) return join({"--catalog ", catalog, " names a volume"});
     const std::string file = name_of(name);
     const std::size_t chan = file.rfind(".chan");
     if (chan != std::string::npos && file.ends_with(".csv") &&
         holds_volume(folder_of(name) + file.substr(0, chan)))
-      return "--catalog " + catalog + " names a table of the run";
+      return join({"--catalog ", catalog, " names a table of the run"});
     if (file.ends_with(sidecar_suffix) &&
         holds_volume(name.substr(0, name.size() - sidecar_suffix.size())))
-      return "--catalog " + catalog + " names a sidecar of the run";
+      return join({"--catalog ", catalog, " names a sidecar of the run"});
   }
   return {};
 }
@@ -146,7 +147,7 @@ int convert_volumes(const volumes_options& o, std::string_view program) {
   batch::install_batch_signal_handlers();
   for (const std::string& path : o.paths) {
     sys::file_info info;
-    if (sys::look_up(path, info) != 0) return misuse("no file or folder " + path);
+    if (sys::look_up(path, info) != 0) return misuse(join({"no file or folder ", path}));
   }
   if (!o.catalog.empty()) {
     if (const std::string why = catalog_clash(o.catalog); !why.empty()) return misuse(why);
@@ -193,7 +194,7 @@ int run_volumes(std::string_view program, const std::vector<std::string_view>& a
       sys::write_text(sys::stdout_fd, volumes_usage_text());
       return exit_normal;
     case volumes_request::version:
-      sys::write_text(sys::stdout_fd, std::string("cdmg2csv-volumes ") + version + "\n");
+      sys::write_text(sys::stdout_fd, join({"cdmg2csv-volumes ", version, "\n"}));
       return exit_normal;
     case volumes_request::worker: return serve_volumes();
     case volumes_request::misuse: return misuse(p.error);
