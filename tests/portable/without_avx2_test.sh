@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The portable ways give the same tables: the program run on a processor
-# without AVX2 (emulated by qemu as a Nehalem), where the portable kernels
-# run, against the program run here, on the example record and on a record
-# of every field form. Skipped (77) where qemu-x86_64 is missing or this processor has no
+# The portable ways give the same tables: the program run on processors
+# without AVX2 (emulated by qemu as a Nehalem, which has no AVX, and as a
+# Sandy Bridge, which has AVX but not AVX2: the choice must ask for AVX2),
+# where the portable kernels run, against the program run here, on the
+# example record and on a record of every field form. Skipped (77) where qemu-x86_64 is missing or this processor has no
 # AVX2 itself.
 # Usage: without_avx2_test.sh PROGRAM SOURCE_DIR
 set -euo pipefail
@@ -63,8 +64,10 @@ for record in mixed example; do
     set -- "$example/89146-360.txt" "$example/89146-090.txt" "$example/89146-UP.txt"
   fi
   convert env -- "$@" "$record-here.csv"
-  convert qemu-x86_64 -cpu Nehalem -- "$@" "$record-portable.csv"
-  cmp "$record-here.csv" "$record-portable.csv" || fail "$record: the portable ways differ"
+  for cpu in Nehalem SandyBridge; do
+    convert qemu-x86_64 -cpu "$cpu" -- "$@" "$record-$cpu.csv"
+    cmp "$record-here.csv" "$record-$cpu.csv" || fail "$record on $cpu: the portable ways differ"
+  done
 done
 cmp example-here.csv "$source/tests/data/willow-creek.csv" || fail "example: not the golden table"
 [ "$(wc -l < mixed-here.csv)" -gt 20000 ] || fail "mixed: too few rows"
