@@ -45,13 +45,13 @@ parsed_arguments misuse(std::string error) {
   return p;
 }
 
+}  // namespace
+
 bool read_jobs(std::string_view text, int& jobs) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, jobs);
   return ec == std::errc{} && ptr == end && jobs >= 1 && jobs <= max_jobs;
 }
-
-}  // namespace
 
 std::string_view usage_text() {
   return usage;

@@ -28,6 +28,9 @@ struct parsed_arguments {
 /// The most conversions at once that -j takes.
 inline constexpr int max_jobs = 256;
 
+/// Reads the value of -j: a number of conversions from 1 to max_jobs.
+bool read_jobs(std::string_view text, int& jobs);
+
 /// Reads the command line (without the program's name). Checks what can be
 /// checked without looking at files: the option values and the endings.
 parsed_arguments parse_arguments(const std::vector<std::string_view>& arguments);

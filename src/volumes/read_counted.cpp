@@ -13,14 +13,6 @@
 namespace cdmg2csv::volumes {
 namespace {
 
-volume_error line_error(volume_error_kind kind, const std::vector<std::string_view>& lines,
-                        std::size_t at, int channel) {
-  volume_error e = error_at(kind, at < lines.size() ? at + 1 : lines.size());
-  e.text = at < lines.size() ? std::string(lines[at]) : "the end of the file";
-  e.channel = channel;
-  return e;
-}
-
 // One series from its count line at lines[at]; leaves `at` after its block.
 volume_error read_series(const std::vector<std::string_view>& lines, std::size_t& at, channel& c) {
   count_line count;

@@ -20,14 +20,6 @@
 namespace cdmg2csv::volumes {
 namespace {
 
-volume_error line_error(volume_error_kind kind, const std::vector<std::string_view>& lines,
-                        std::size_t at, int channel) {
-  volume_error e = error_at(kind, at < lines.size() ? at + 1 : lines.size());
-  e.text = at < lines.size() ? std::string(lines[at]) : "the end of the file";
-  e.channel = channel;
-  return e;
-}
-
 // The pairs of one channel, from lines[at] (the first after its headers).
 volume_error read_pairs(const std::vector<std::string_view>& lines, std::size_t& at, channel& c) {
   block_layout layout = at < lines.size() ? layout_of_line(lines[at]) : block_layout{};

@@ -63,4 +63,12 @@ std::string describe_error(std::string_view file, const volume_error& e) {
   return join({location(file, e), reason(e)});
 }
 
+volume_error line_error(volume_error_kind kind, const std::vector<std::string_view>& lines,
+                        std::size_t at, int channel) {
+  volume_error e = error_at(kind, at < lines.size() ? at + 1 : lines.size());
+  e.text = at < lines.size() ? std::string(lines[at]) : "the end of the file";
+  e.channel = channel;
+  return e;
+}
+
 }  // namespace cdmg2csv::volumes

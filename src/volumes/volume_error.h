@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Why a volume cannot be converted, and where: the value every reading and
 // writing step returns instead of throwing. `describe_error` makes the one
@@ -48,6 +49,11 @@ inline volume_error error_at(volume_error_kind kind, std::size_t line = 0) {
   e.line = line;
   return e;
 }
+
+/// The error `kind` at lines[at] of a channel, quoting the line; at the end
+/// of the file when `at` is past its last line.
+volume_error line_error(volume_error_kind kind, const std::vector<std::string_view>& lines,
+                        std::size_t at, int channel);
 
 inline bool failed(const volume_error& e) {
   return e.kind != volume_error_kind::none;

@@ -1,7 +1,5 @@
 #include "volumes/volumes_arguments.h"
 
-#include <charconv>
-
 #include "batch/arguments.h"
 
 namespace cdmg2csv::volumes {
@@ -40,12 +38,6 @@ parsed_volumes_arguments misuse(std::string error) {
   return p;
 }
 
-bool read_jobs(std::string_view text, int& jobs) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, jobs);
-  return ec == std::errc{} && ptr == end && jobs >= 1 && jobs <= batch::max_jobs;
-}
-
 }  // namespace
 
 std::string_view volumes_usage_text() {
@@ -69,7 +61,7 @@ parsed_volumes_arguments parse_volumes_arguments(const std::vector<std::string_v
       return p;
     } else if (a.starts_with("-j")) {
       const std::string_view value = a.size() > 2 ? a.substr(2) : has_value ? arguments[++k] : "";
-      if (!read_jobs(value, o.jobs))
+      if (!batch::read_jobs(value, o.jobs))
         return misuse("-j takes a number of conversions from 1 to " +
                       std::to_string(batch::max_jobs));
     } else if (a == "--catalog" || a.starts_with("--catalog=")) {

@@ -33,6 +33,17 @@ void put(const std::string& root, const std::string& path, const std::string& co
   write_file(root + "/" + path, content);
 }
 
+run_options volumes(std::vector<std::string> arguments) {
+  run_options o;
+  o.program = CDMG2CSV_VOLUMES_BINARY;
+  o.arguments = std::move(arguments);
+  return o;
+}
+
+std::string real_volume(const std::string& name) {
+  return read_file(CDMG2CSV_SOURCE_DIR "/tests/data/volumes/" + name);
+}
+
 std::string catalog_header_line() {
   return "folder,record,status,rows,station,peak_x,time_x,peak_y,time_y,peak_z,time_z,rate_check,"
          "points_x,points_y,points_z,length_check,reason\n";

@@ -23,6 +23,12 @@ void put(const std::string& root, const std::string& path, const std::string& co
 /// The catalog's first row, with its line end.
 std::string catalog_header_line();
 
+/// cdmg2csv-volumes run with `arguments`.
+run_options volumes(std::vector<std::string> arguments);
+
+/// The bytes of the real volume of that name in the test data.
+std::string real_volume(const std::string& name);
+
 }  // namespace cdmg2csv::testing
 
 namespace cdmg2csv::testing {

@@ -16,21 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string volumes_dir = CDMG2CSV_SOURCE_DIR "/tests/data/volumes/";
-const char* const real_volumes[] = {"CE89146.V1", "CE89146.V2", "NEWPORT.RAW",
-                                    "ce36456p_CE36456.V2"};
-
-run_options volumes(std::vector<std::string> arguments) {
-  run_options o;
-  o.program = CDMG2CSV_VOLUMES_BINARY;
-  o.arguments = std::move(arguments);
-  return o;
-}
-
-std::string real(const std::string& name) {
-  return read_file(volumes_dir + name);
-}
-
 // The volume with its `line`th line (1-based) given `columns` from `from`
 // (1-based) on replaced by `text`.
 std::string edited(const std::string& volume, int line, std::size_t from, const std::string& text) {
@@ -55,12 +40,12 @@ std::vector<std::string> files_holding(const std::string& dir, const std::string
 // a readme and a spectra file, which are passed over in silence.
 TEST(Volumes, AFolderOfMixedFiles) {
   scratch_dir dir;
-  put(dir.path(), "data/a/CE89146.V1", real("CE89146.V1"));
-  put(dir.path(), "data/a/CE89146.V2", real("CE89146.V2"));
+  put(dir.path(), "data/a/CE89146.V1", real_volume("CE89146.V1"));
+  put(dir.path(), "data/a/CE89146.V2", real_volume("CE89146.V2"));
   put(dir.path(), "data/a/README.txt", "Station 89146\n");
   put(dir.path(), "data/a/CE89146.V3", "Response spectra of corrected accelerogram\n");
-  put(dir.path(), "data/b/deeper/NEWPORT.RAW", real("NEWPORT.RAW"));
-  put(dir.path(), "data/ce36456p_CE36456.V2", real("ce36456p_CE36456.V2"));
+  put(dir.path(), "data/b/deeper/NEWPORT.RAW", real_volume("NEWPORT.RAW"));
+  put(dir.path(), "data/ce36456p_CE36456.V2", real_volume("ce36456p_CE36456.V2"));
   const run_result r = run_program(dir.path(), "", volumes({"--catalog", "catalog.csv", "data"}));
   EXPECT_TRUE(r.exited && r.status == 0) << r.status << " " << r.err;
   EXPECT_SAME_TEXT(
@@ -109,7 +94,7 @@ TEST(Volumes, Misuse) {
        "--catalog v/CE89146.V2.chan2.csv names a table of the run"},
   };
   scratch_dir dir;
-  put(dir.path(), "v/CE89146.V2", real("CE89146.V2"));
+  put(dir.path(), "v/CE89146.V2", real_volume("CE89146.V2"));
   for (const misuse_case& c : cases) {
     SCOPED_TRACE(c.message);
     const run_result r = run_program(dir.path(), "", volumes(c.arguments));
@@ -124,7 +109,7 @@ TEST(Volumes, Misuse) {
 // and the text found; nothing of theirs is left, not even a temporary, an
 // old table stays as it was, and the other volumes go on.
 TEST(Volumes, AFailedVolumeSaysWhereAndLeavesNothing) {
-  const std::string v2 = real("CE89146.V2");
+  const std::string v2 = real_volume("CE89146.V2");
   struct failure_case {
     const char* name;
     std::string volume;
@@ -143,7 +128,7 @@ TEST(Volumes, AFailedVolumeSaysWhereAndLeavesNothing) {
     scratch_dir dir;
     put(dir.path(), "data/CE89146.V2", c.volume);
     put(dir.path(), "data/CE89146.V2.chan1.csv", "an old table\n");
-    put(dir.path(), "data/NEWPORT.RAW", real("NEWPORT.RAW"));
+    put(dir.path(), "data/NEWPORT.RAW", real_volume("NEWPORT.RAW"));
     const run_result r = run_program(
         dir.path(), "", volumes({"--catalog", "c.csv", "data/CE89146.V2", "data/NEWPORT.RAW"}));
     EXPECT_TRUE(r.exited && r.status == 1) << r.status << " " << r.err;
@@ -166,7 +151,7 @@ TEST(Volumes, AFailedVolumeSaysWhereAndLeavesNothing) {
 // edited, and a stated count edited. The channel is converted all the
 // same, and the line says what differs.
 TEST(Volumes, ChecksFireOnAnEditedHeader) {
-  const std::string v1 = real("CE89146.V1");
+  const std::string v1 = real_volume("CE89146.V1");
   struct check_case {
     const char* name;
     std::string volume;
@@ -202,7 +187,7 @@ TEST(Volumes, ResumeKeepsWhatIsCurrent) {
   scratch_dir dir;
   const auto before = fs::file_time_type::clock::now() - std::chrono::seconds(10);
   for (const char* name : {"CE89146.V2", "NEWPORT.RAW"}) {
-    put(dir.path(), std::string("data/") + name, real(name));
+    put(dir.path(), std::string("data/") + name, real_volume(name));
     fs::last_write_time(dir / (std::string("data/") + name), before);
   }
   const std::vector<std::string> arguments = {"--catalog", "c.csv", "--resume", "data"};
@@ -227,10 +212,10 @@ TEST(LinuxOnlyVolumes, AStopIsAStop) {
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     scratch_dir dir;
-    put(dir.path(), "data/a/CE89146.V2", real("CE89146.V2"));
-    put(dir.path(), "data/b/CE89146.V2", real("CE89146.V2"));
+    put(dir.path(), "data/a/CE89146.V2", real_volume("CE89146.V2"));
+    put(dir.path(), "data/b/CE89146.V2", real_volume("CE89146.V2"));
     put(dir.path(), "data/b/CE89146.V2.chan1.csv", "an old table\n");
-    put(dir.path(), "data/c/CE89146.V2", real("CE89146.V2"));
+    put(dir.path(), "data/c/CE89146.V2", real_volume("CE89146.V2"));
     put(dir.path(), "data/b/.CE89146.V2.chan1.csv.partial", "");
     held_file held(dir / "data/b/.CE89146.V2.chan1.csv.partial");
     ASSERT_TRUE(held.held());

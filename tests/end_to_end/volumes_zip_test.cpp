@@ -18,19 +18,6 @@ namespace fs = std::filesystem;
 using zip::testing::make_zip;
 using zip::testing::test_member;
 
-const std::string volumes_dir = CDMG2CSV_SOURCE_DIR "/tests/data/volumes/";
-
-run_options volumes(std::vector<std::string> arguments) {
-  run_options o;
-  o.program = CDMG2CSV_VOLUMES_BINARY;
-  o.arguments = std::move(arguments);
-  return o;
-}
-
-std::string real(const std::string& name) {
-  return read_file(volumes_dir + name);
-}
-
 std::string zip_bytes(const std::vector<test_member>& members) {
   const std::vector<std::uint8_t> bytes = make_zip(members).bytes;
   return std::string(bytes.begin(), bytes.end());
@@ -63,18 +50,18 @@ std::string rows_after(const std::string& catalog, const std::string& prefix) {
 // zip of it, stored, with one more station zip inside it: two deep.
 TEST(VolumesZip, SameTablesAsTheVolumesUnzipped) {
   scratch_dir dir;
-  put(dir.path(), "plain/sta/CHAN001.V2", real("CE89146.V2"));
-  put(dir.path(), "plain/CE89146.V1", real("CE89146.V1"));
-  put(dir.path(), "plain/sta/NEWPORT.RAW", real("NEWPORT.RAW"));
+  put(dir.path(), "plain/sta/CHAN001.V2", real_volume("CE89146.V2"));
+  put(dir.path(), "plain/CE89146.V1", real_volume("CE89146.V1"));
+  put(dir.path(), "plain/sta/NEWPORT.RAW", real_volume("NEWPORT.RAW"));
   const run_result plain =
       run_program(dir.path(), "", volumes({"--catalog", "plain.csv", "plain"}));
   ASSERT_EQ(0, plain.status) << plain.err;
 
   const std::string station = zip_bytes({
-      {.name = "CE89146.V1", .content = real("CE89146.V1"), .method = 8},
-      {.name = "sta/CHAN001.V2", .content = real("CE89146.V2"), .method = 8},
+      {.name = "CE89146.V1", .content = real_volume("CE89146.V1"), .method = 8},
+      {.name = "sta/CHAN001.V2", .content = real_volume("CE89146.V2"), .method = 8},
       {.name = "sta/CHAN001.V3", .content = "Response spectra\n", .method = 0},
-      {.name = "sta/NEWPORT.RAW", .content = real("NEWPORT.RAW"), .method = 0},
+      {.name = "sta/NEWPORT.RAW", .content = real_volume("NEWPORT.RAW"), .method = 0},
   });
   const std::string inner = zip_bytes({{.name = "deep.zip", .content = station, .method = 8}});
   put(dir.path(), "in/station.zip", station);
@@ -113,7 +100,7 @@ TEST(VolumesZip, SameTablesAsTheVolumesUnzipped) {
 // member's outputs are not written, the other members convert, and the
 // run's status is 1.
 TEST(VolumesZip, HostileMembersAreRefused) {
-  const std::string v2 = real("CE89146.V2");
+  const std::string v2 = real_volume("CE89146.V2");
   test_member deep{.name = "d.zip", .content = "", .method = 0};
   for (int level = 0; level < 5; ++level)
     deep.content = zip_bytes({{.name = "d.zip", .content = deep.content, .method = 0}});
@@ -160,7 +147,7 @@ TEST(VolumesZip, HostileMembersAreRefused) {
 // An archive cut short is one failure, named after it.
 TEST(VolumesZip, ATruncatedArchiveIsAFailure) {
   scratch_dir dir;
-  const std::string whole = zip_bytes({{.name = "v.V2", .content = real("CE89146.V2")}});
+  const std::string whole = zip_bytes({{.name = "v.V2", .content = real_volume("CE89146.V2")}});
   put(dir.path(), "in/a.zip", whole.substr(0, whole.size() - 30));
   const run_result r = run_program(dir.path(), "", volumes({"in"}));
   EXPECT_TRUE(r.exited && r.status == 1);
