@@ -69,7 +69,7 @@ TEST(Volumes, AFolderOfMixedFiles) {
       v1.starts_with("time_s,acceleration_g\n0.000,0.000010\n0.005,0.000010\n"
                      "0.010,-0.000007\n"))
       << v1.substr(0, 80);
-  const std::string catalog = read_file(dir / "catalog.csv");
+  const std::string catalog = read_output(dir / "catalog.csv");
   EXPECT_TRUE(catalog.starts_with(
       "volume,channel,orientation,station,status,points,dt,units,peak,time_of_peak,stated_peak,"
       "stated_time,check,reason\n"
