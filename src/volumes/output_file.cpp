@@ -28,13 +28,19 @@ volume_error read_whole_file(const std::string& path, std::string& out) {
   out.resize(looked == 0 && info.size > 0 ? static_cast<std::size_t>(info.size) : 0);
   std::size_t used = 0;
   for (;;) {
-    if (used == out.size()) out.resize(out.size() + table_buffer_size);
-    long n = sys::read(fd, out.data() + used, out.size() - used);
+    // Once the buffer of the size looked up is full, the end is probed
+    // with a small read: growing the buffer for a read that finds nothing
+    // copied the whole volume and touched a megabyte more of memory.
+    char probe[4096];
+    const bool full = used == out.size();
+    long n = full ? sys::read(fd, probe, sizeof probe)
+                  : sys::read(fd, out.data() + used, out.size() - used);
     if (n < 0) {
       sys::close(fd);
       return io_error(volume_error_kind::cannot_read, path, static_cast<int>(n));
     }
     if (n == 0) break;
+    if (full) out.append(probe, static_cast<std::size_t>(n));
     used += static_cast<std::size_t>(n);
   }
   out.resize(used);
