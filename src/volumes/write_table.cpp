@@ -1,6 +1,7 @@
 #include "volumes/write_table.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "volumes/decimal_text.h"
@@ -66,21 +67,27 @@ std::string table_header(const channel& c) {
 }
 
 volume_error write_table(const channel& c, output_file& out) {
-  std::vector<char> buffer(table_buffer_size);
+  // Left uninitialised: the rows overwrite it, and clearing a megabyte for
+  // every table cost as many instructions as a tenth of the conversion.
+  std::size_t size = table_buffer_size;
+  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(size);
   std::string header = table_header(c);
   volume_error e = write_output(out, header);
   std::size_t used = 0;
   std::size_t rows = rows_of(c);
   for (std::size_t k = 0; k < rows && !failed(e); ++k) {
     std::size_t room = row_room(c, k);
-    if (buffer.size() - used < room) {
-      e = write_output(out, {buffer.data(), used});
+    if (size - used < room) {
+      e = write_output(out, {buffer.get(), used});
       used = 0;
-      if (room > buffer.size()) buffer.resize(room);
+      if (room > size) {
+        size = room;
+        buffer = std::make_unique_for_overwrite<char[]>(size);
+      }
     }
-    used += lay_out_row(c, k, buffer.data() + used);
+    used += lay_out_row(c, k, buffer.get() + used);
   }
-  if (!failed(e)) e = write_output(out, {buffer.data(), used});
+  if (!failed(e)) e = write_output(out, {buffer.get(), used});
   return e;
 }
 
