@@ -25,6 +25,36 @@ std::size_t skip_digits(std::string_view s, std::size_t i) {
   return i;
 }
 
+// The value of a plain decimal (a sign, digits and at most one point) of at
+// most 15 digits, false for any other text. Such a decimal is an integer
+// below 2^53 over a power of ten up to 10^15, both exact doubles, so the one
+// division rounds it to the nearest double, as from_chars does: "-.0003551"
+// is -3551 / 10^7. Every field of the archive's volumes seen is one.
+bool plain_decimal_value(std::string_view text, double& value) {
+  constexpr int most_digits = 15;
+  static constexpr double powers_of_ten[most_digits + 1] = {
+      1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && is_sign(text[0])) ++i;
+  std::uint64_t digits_value = 0;
+  int digits = 0;
+  int decimals = -1;  // no point yet
+  for (; i < text.size(); ++i) {
+    if (text[i] == '.' && decimals < 0) {
+      decimals = 0;
+      continue;
+    }
+    if (!is_digit(text[i]) || ++digits > most_digits) return false;
+    digits_value = digits_value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    if (decimals >= 0) ++decimals;
+  }
+  if (digits == 0) return false;
+  value = static_cast<double>(digits_value) / powers_of_ten[std::max(decimals, 0)];
+  if (negative) value = -value;
+  return true;
+}
+
 }  // namespace
 
 bool is_decimal(std::string_view text) {
@@ -65,6 +95,8 @@ std::string normalised(std::string_view text) {
 }
 
 double decimal_value(std::string_view text) {
+  double plain = 0;
+  if (plain_decimal_value(text, plain)) return plain;
   char buffer[64];
   std::size_t n = 0;
   std::size_t i = (!text.empty() && text[0] == '+') ? 1 : 0;  // from_chars takes no plus
