@@ -20,7 +20,12 @@
 // of a corpus, and of the whole program's largest process, over corpora of
 // 50 and 400 copies.
 //
-// Usage: volumes_bench [copies] [rounds] [numpy copies]
+// To weigh a change, give it another build of the program as well,
+// --against=path/to/cdmg2csv-volumes: it is timed in the same rounds over
+// the same corpus, after the same check, and the median of the rounds'
+// ratios of this build's time to it is printed.
+//
+// Usage: volumes_bench [--against=PROGRAM] [copies] [rounds] [numpy copies]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -222,15 +227,27 @@ std::string worker_requests(const corpus& c) {
 }  // namespace
 
 int main(int argc, char** argv) try {
-  const int copies = argc > 1 ? std::atoi(argv[1]) : 200;
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
-  const int numpy_copies = argc > 3 ? std::atoi(argv[3]) : 5;
+  std::vector<std::string> words(argv + 1, argv + argc);
+  std::string against_path;
+  if (!words.empty() && words[0].starts_with("--against=")) {
+    against_path = words[0].substr(std::string("--against=").size());
+    words.erase(words.begin());
+  }
+  const auto word = [&words](std::size_t k, int otherwise) {
+    return k < words.size() ? std::atoi(words[k].c_str()) : otherwise;
+  };
+  const int copies = word(0, 200);
+  const int rounds = word(1, 7);
+  const int numpy_copies = word(2, 5);
   if (copies < 1 || rounds < 1 || numpy_copies < 1)
-    throw std::runtime_error("usage: volumes_bench [copies] [rounds] [numpy copies]");
+    throw std::runtime_error(
+        "usage: volumes_bench [--against=PROGRAM] [copies] [rounds] [numpy copies]");
   const int jobs = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   const std::string dir = scratch_folder("cdmg2csv-volumes-bench");
   const std::string program = copy_program(CDMG2CSV_VOLUMES_BINARY, dir, "cdmg2csv-volumes");
   const std::string floor = copy_program(CDMG2CSV_VOLUMES_IO_FLOOR, dir, "volumes_io_floor");
+  const std::string against =
+      against_path.empty() ? "" : copy_program(against_path, dir, "against-volumes");
   const std::string sources = dir + "/sources";
   fs::create_directories(sources);
   for (const char* name : volume_names)
@@ -243,36 +260,49 @@ int main(int argc, char** argv) try {
   const auto reference = check(c, listing);
   const std::string list = dir + "/floor-list";
   write_floor_list(c, reference, list);
-  // The floor once, before timing: it must leave the same bytes.
+  // The floor once, before timing: it must leave the same bytes; and so
+  // must the build weighed against, if any.
   run_floor(floor, list, jobs);
   (void)check(c, listing);
+  if (!against.empty()) {
+    run(volumes_command(against, jobs, c.folder), "/dev/null", listing);
+    (void)check(c, listing);
+  }
 
   const corpus numpy = make_corpus(dir + "/numpy", numpy_copies, sources);
   run(numpy_command(numpy), "/dev/null", "/dev/null");
   check_numpy(numpy, reference);
 
-  // Each round runs the three, in an order that turns from round to round.
-  std::vector<double> times[3], floor_ratios, numpy_ratios;
+  // Each round runs them all, in an order that turns from round to round.
+  const int variants = against.empty() ? 3 : 4;
+  std::vector<double> times[4], floor_ratios, numpy_ratios, against_ratios;
   for (int k = 0; k < rounds; ++k) {
-    double t[3];
-    for (int i = 0; i < 3; ++i) {
-      const int at = (i + k) % 3;
+    double t[4];
+    for (int i = 0; i < variants; ++i) {
+      const int at = (i + k) % variants;
       if (at == 0)
         t[0] = run(volumes_command(program, jobs, c.folder), "/dev/null", "/dev/null");
       else if (at == 1)
         t[1] = run_floor(floor, list, jobs);
-      else
+      else if (at == 2)
         t[2] = run(numpy_command(numpy), "/dev/null", "/dev/null");
+      else
+        t[3] = run(volumes_command(against, jobs, c.folder), "/dev/null", "/dev/null");
     }
-    for (int i = 0; i < 3; ++i) times[i].push_back(t[i]);
+    for (int i = 0; i < variants; ++i) times[i].push_back(t[i]);
     floor_ratios.push_back(t[0] / t[1]);
+    if (!against.empty()) against_ratios.push_back(t[0] / t[3]);
     numpy_ratios.push_back((t[2] / static_cast<double>(numpy.volumes())) /
                            (t[0] / static_cast<double>(c.volumes())));
   }
   (void)check(c, listing);
 
   // Memory: one worker over every volume of a corpus, and the program's
-  // largest process, over corpora of two sizes.
+  // largest process, over corpora of two sizes; and a worker given no
+  // volume, what the program takes before any.
+  const std::string no_requests = dir + "/no-requests";
+  std::ofstream(no_requests).close();
+  const double idle_mib = memory_mib({program, "--worker"}, no_requests, dir);
   double worker_mib[2], program_mib[2];
   for (int i = 0; i < 2; ++i) {
     const corpus m = make_corpus(dir + "/memory" + std::to_string(i), memory_copies[i], sources);
@@ -296,6 +326,10 @@ int main(int argc, char** argv) try {
               median(times[2]), numpy_ms);
   std::printf("    c / a per volume  %8.0f  (median of the rounds' ratios; target at least 30)\n",
               median(numpy_ratios));
+  if (!against.empty())
+    std::printf("    against %s: %.3f s; this build / it %.3f (median of the rounds' ratios)\n",
+                against_path.c_str(), median(times[3]), median(against_ratios));
+  std::printf("(d) peak memory of a worker given no volume: %.2f MiB\n", idle_mib);
   for (int i = 0; i < 2; ++i)
     std::printf(
         "(d) peak memory, %d copies (%d volumes): one worker %.2f MiB, the program's largest "
