@@ -31,26 +31,28 @@ std::size_t skip_digits(std::string_view s, std::size_t i) {
 // division rounds it to the nearest double, as from_chars does: "-.0003551"
 // is -3551 / 10^7. Every field of the archive's volumes seen is one.
 bool plain_decimal_value(std::string_view text, double& value) {
-  constexpr int most_digits = 15;
+  constexpr std::size_t most_digits = 15;
   static constexpr double powers_of_ten[most_digits + 1] = {
       1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  std::size_t i = 0;
   const bool negative = !text.empty() && text[0] == '-';
-  if (!text.empty() && is_sign(text[0])) ++i;
+  if (!text.empty() && is_sign(text[0])) text.remove_prefix(1);
+  if (text.size() > most_digits + 1) return false;  // more digits than a point adds
   std::uint64_t digits_value = 0;
-  int digits = 0;
-  int decimals = -1;  // no point yet
-  for (; i < text.size(); ++i) {
-    if (text[i] == '.' && decimals < 0) {
-      decimals = 0;
-      continue;
+  std::size_t point = text.size();  // none yet
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto digit = static_cast<unsigned char>(text[i] - '0');
+    if (digit < 10) {
+      digits_value = digits_value * 10 + digit;
+    } else if (text[i] != '.' || point != text.size()) {
+      return false;
+    } else {
+      point = i;
     }
-    if (!is_digit(text[i]) || ++digits > most_digits) return false;
-    digits_value = digits_value * 10 + static_cast<std::uint64_t>(text[i] - '0');
-    if (decimals >= 0) ++decimals;
   }
-  if (digits == 0) return false;
-  value = static_cast<double>(digits_value) / powers_of_ten[std::max(decimals, 0)];
+  const std::size_t digits = text.size() - (point < text.size() ? 1 : 0);
+  if (digits == 0 || digits > most_digits) return false;
+  const std::size_t decimals = point < text.size() ? text.size() - point - 1 : 0;
+  value = static_cast<double>(digits_value) / powers_of_ten[decimals];
   if (negative) value = -value;
   return true;
 }
