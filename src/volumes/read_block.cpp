@@ -54,10 +54,6 @@ volume_error read_block(const std::vector<std::string_view>& lines, std::size_t&
                         block_layout layout, std::size_t wanted,
                         std::vector<std::string_view>& fields) {
   std::size_t full = layout.per_line * layout.width;
-  // Room for the stated count at once, no more than the lines left can
-  // hold: growing a block's store as it fills copied it again and again.
-  if (at < lines.size())
-    fields.reserve(fields.size() + std::min(wanted, (lines.size() - at) * layout.per_line));
   for (; at < lines.size(); ++at) {
     std::string_view line = lines[at];
     if (ends_block(line)) return {};
