@@ -102,13 +102,12 @@ double run_floor(const std::string& floor, const std::string& list, int jobs) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The requests a worker gets for the records, summaries included, as one
-// input.
+// The requests a worker gets for the records (its answers always carry the
+// summaries), as one input.
 std::string worker_requests(const archive& a) {
   std::string text;
   for (const std::string& r : a.good) {
     cdmg2csv::batch::record_request request;
-    request.summary = true;
     request.folder = fs::path(r).parent_path().string();
     for (int c = 0; c < 3; ++c) request.names[c] = std::string("89146") + endings[c];
     request.names[3] = "89146.csv";

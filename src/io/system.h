@@ -131,6 +131,13 @@ std::size_t atomic_write_size();
 /// buffers, which a full record fills. Harmless where the system cannot.
 void prepare_memory(void* p, std::size_t n);
 
+/// Keeps memory the process frees for its next allocations, rather than
+/// giving it back to the system at once: a worker that converts volume after
+/// volume reuses the pages the last one faulted in, and its peak stays that
+/// of its largest volume. Harmless where the system cannot. Once a process,
+/// before its first allocation of note.
+void keep_freed_memory();
+
 /// Around one table write and its counting: a signal handler that ends the
 /// run never sees a write done but not yet counted. On POSIX the signals
 /// the program handles are held meanwhile, and delivered at the end; on

@@ -16,6 +16,10 @@
 
 #include "io/system.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
@@ -157,6 +161,17 @@ void wait_readable(int fd) {
 
 std::size_t atomic_write_size() {
   return PIPE_BUF;
+}
+
+void keep_freed_memory() {
+#ifdef __GLIBC__
+  // Blocks up to the largest threshold glibc takes come from the heap, not
+  // from a mapping of their own unmapped when freed, and the heap's top is
+  // not given back until this much of it is free.
+  constexpr int heap_blocks_up_to = 32 << 20;
+  (void)::mallopt(M_MMAP_THRESHOLD, heap_blocks_up_to);
+  (void)::mallopt(M_TRIM_THRESHOLD, 2 * heap_blocks_up_to);
+#endif
 }
 
 void prepare_memory(void* p, std::size_t n) {

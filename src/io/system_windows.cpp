@@ -172,6 +172,8 @@ std::size_t atomic_write_size() {
 
 void prepare_memory(void*, std::size_t) {}
 
+void keep_freed_memory() {}
+
 void begin_table_write() {
   EnterCriticalSection(&table_writes);
 }

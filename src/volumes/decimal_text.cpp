@@ -25,6 +25,38 @@ std::size_t skip_digits(std::string_view s, std::size_t i) {
   return i;
 }
 
+// The value of a plain decimal (a sign, digits and at most one point) of at
+// most 15 digits, false for any other text. Such a decimal is an integer
+// below 2^53 over a power of ten up to 10^15, both exact doubles, so the one
+// division rounds it to the nearest double, as from_chars does: "-.0003551"
+// is -3551 / 10^7. Every field of the archive's volumes seen is one.
+bool plain_decimal_value(std::string_view text, double& value) {
+  constexpr std::size_t most_digits = 15;
+  static constexpr double powers_of_ten[most_digits + 1] = {
+      1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && is_sign(text[0])) text.remove_prefix(1);
+  if (text.size() > most_digits + 1) return false;  // more digits than a point adds
+  std::uint64_t digits_value = 0;
+  std::size_t point = text.size();  // none yet
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto digit = static_cast<unsigned char>(text[i] - '0');
+    if (digit < 10) {
+      digits_value = digits_value * 10 + digit;
+    } else if (text[i] != '.' || point != text.size()) {
+      return false;
+    } else {
+      point = i;
+    }
+  }
+  const std::size_t digits = text.size() - (point < text.size() ? 1 : 0);
+  if (digits == 0 || digits > most_digits) return false;
+  const std::size_t decimals = point < text.size() ? text.size() - point - 1 : 0;
+  value = static_cast<double>(digits_value) / powers_of_ten[decimals];
+  if (negative) value = -value;
+  return true;
+}
+
 }  // namespace
 
 bool is_decimal(std::string_view text) {
@@ -65,37 +97,13 @@ std::string normalised(std::string_view text) {
 }
 
 double decimal_value(std::string_view text) {
-  // The common case, a plain decimal of at most 15 digits: its digits as a
-  // whole number are exact in a double, and one division by an exact power
-  // of ten rounds correctly, as from_chars does.
-  constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  constexpr int exact_digits = 15;
-  if (text.empty()) return 0;
-  std::size_t i = (!text.empty() && is_sign(text[0])) ? 1 : 0;
-  long long whole = 0;
-  int digits = 0;
-  int decimals = -1;  // none before the point
-  for (; i < text.size() && digits <= exact_digits; ++i) {
-    if (text[i] == '.' && decimals < 0) {
-      decimals = 0;
-    } else if (is_digit(text[i])) {
-      whole = whole * 10 + (text[i] - '0');
-      ++digits;
-      if (decimals >= 0) ++decimals;
-    } else {
-      break;
-    }
-  }
-  if (i == text.size() && digits <= exact_digits) {
-    double value = static_cast<double>(whole) / powers[decimals < 0 ? 0 : decimals];
-    return text[0] == '-' ? -value : value;
-  }
+  double plain = 0;
+  if (plain_decimal_value(text, plain)) return plain;
   char buffer[64];
   std::size_t n = 0;
-  std::size_t k = (!text.empty() && text[0] == '+') ? 1 : 0;  // from_chars takes no plus
-  for (; k < text.size() && n < sizeof buffer; ++k) {
-    buffer[n++] = (text[k] == 'D' || text[k] == 'd') ? 'E' : text[k];
+  std::size_t i = (!text.empty() && text[0] == '+') ? 1 : 0;  // from_chars takes no plus
+  for (; i < text.size() && n < sizeof buffer; ++i) {
+    buffer[n++] = (text[i] == 'D' || text[i] == 'd') ? 'E' : text[i];
   }
   double value = 0;
   std::from_chars(buffer, buffer + n, value);

@@ -54,6 +54,7 @@ class request_reader {
 
 int serve_volumes() {
   sys::report_write_signals_as_errors();
+  sys::keep_freed_memory();
   // Answers go on a copy of standard output, byte for byte; anything else
   // written there goes nowhere.
   const int answers = sys::set_standard_output_aside();

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
 namespace cdmg2csv::volumes {
 namespace {
 
@@ -59,6 +64,39 @@ TEST(decimal_text, values_for_comparing_peaks) {
   for (const value_case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(decimal_value(c.text), c.value);
+  }
+}
+
+// decimal_value takes plain decimals of up to 15 digits by one division and
+// everything else through from_chars; against strtod, the oracle, both must
+// give the nearest double, bit for bit, the sign of a zero included. The
+// texts are swept: every digit count up to 17 (past the division's reach),
+// every place of the point, both signs, digits from a fixed sequence.
+TEST(decimal_text, values_are_the_nearest_double_as_strtod_gives) {
+  std::uint64_t state = 88172645463325252u;  // xorshift64, a fixed start
+  const auto next_digit = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<char>('0' + state % 10);
+  };
+  for (int digits = 1; digits <= 17; ++digits) {
+    for (int point = -1; point <= digits; ++point) {
+      for (const char* sign : {"", "-", "+"}) {
+        for (int draw = 0; draw < 8; ++draw) {
+          std::string text = sign;
+          for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += draw == 0 ? '0' : next_digit();
+          }
+          if (point == digits) text += '.';
+          SCOPED_TRACE(text);
+          const double expected = std::strtod(text.c_str(), nullptr);
+          EXPECT_EQ(std::bit_cast<std::uint64_t>(decimal_value(text)),
+                    std::bit_cast<std::uint64_t>(expected));
+        }
+      }
+    }
   }
 }
 

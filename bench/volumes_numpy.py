@@ -1,0 +1,155 @@
+#!/usr/bin/python3
+"""The route Python users take today to tables of the volumes, kept for
+volumes_bench to time against cdmg2csv-volumes, and nothing else.
+
+Per volume and channel it finds each data block and reads it with numpy's
+fixed-width np.genfromtxt(..., delimiter=[width] * per_line), then writes a
+table as users do, with np.savetxt: a header row, then time,values rows.
+Serial, one process.
+
+Usage: volumes_numpy.py VOLUME...
+Writes NAME.chanN.numpy.csv beside each volume.
+"""
+import math
+import os
+import re
+import sys
+
+import numpy as np
+
+COUNT_LINE = re.compile(r"^\s*(\d+)\s.*\bpoints\b.*\bat\s+", re.IGNORECASE)
+STEP = re.compile(r"\bat\s+([0-9.]+)\s*sec", re.IGNORECASE)
+RATE = re.compile(r"\bat\s+([0-9.]+)\s*(?:pts|samples)/sec", re.IGNORECASE)
+FORMAT_TAG = re.compile(r"\((\d+)f(\d+)\.\d+\)", re.IGNORECASE)
+UNITS = re.compile(r"(?:in units of|in|\(units:)\s*([a-z0-9/]+)", re.IGNORECASE)
+CHANNEL = re.compile(r"chan\s+(\d+):", re.IGNORECASE)
+RAW_UNITS = re.compile(r"are sec and\s+([a-z0-9/]+?)\.?\s", re.IGNORECASE)
+QUANTITY = {"accel": "acceleration", "veloc": "velocity", "displ": "displacement"}
+
+
+def column_units(units):
+    u = units.lower().rstrip(".")
+    u = u.replace("sec/sec", "s2").replace("sec2", "s2").replace("sec", "s")
+    return u.replace("/", "_")
+
+
+def layout_of(first_data_line):
+    """Field width and fields per line, from the first number's end."""
+    line = first_data_line.rstrip()
+    m = re.match(r"\s*[-+]?[^ \-+]+", line)
+    width = m.end()
+    return width, math.ceil(len(line) / width)
+
+
+def read_fixed(lines, width, per_line):
+    values = np.genfromtxt(lines, delimiter=[width] * per_line, dtype=float)
+    values = np.atleast_2d(values).ravel()
+    return values[~np.isnan(values)]
+
+
+def lines_of(path):
+    with open(path, "rb") as f:
+        text = f.read().decode("latin-1")
+    text = text.split("\x1a", 1)[0]
+    return [line.rstrip() for line in text.splitlines()]
+
+
+def channels_of(lines):
+    """Each channel's lines, split at the end lines."""
+    channels, start = [], 0
+    for k, line in enumerate(lines):
+        if line.startswith("/&"):
+            channels.append(lines[start:k])
+            start = k + 1
+    return channels
+
+
+def channel_number(lines):
+    for line in lines:
+        m = CHANNEL.search(line)
+        if m:
+            return int(m.group(1))
+    raise ValueError("no channel line")
+
+
+def counted_series(lines):
+    """(quantity, units, dt, values) of each counted block."""
+    counts = [k for k, line in enumerate(lines) if COUNT_LINE.match(line)]
+    series = []
+    for i, k in enumerate(counts):
+        head = lines[k]
+        end = counts[i + 1] if i + 1 < len(counts) else len(lines)
+        block = lines[k + 1 : end]
+        tag = FORMAT_TAG.search(head)
+        if tag:
+            per_line, width = int(tag.group(1)), int(tag.group(2))
+        else:
+            width, per_line = layout_of(block[0])
+        values = read_fixed(block, width, per_line)
+        rate = RATE.search(head)
+        dt = 1 / float(rate.group(1)) if rate else float(STEP.search(head).group(1))
+        words = head.lower()
+        quantity = next((q for key, q in QUANTITY.items() if key in words), "acceleration")
+        units = UNITS.findall(head[STEP.search(head).end() if not rate else rate.end() :])
+        series.append((quantity, column_units(units[0]) if units else "", dt, values))
+    return series
+
+
+def decimals_of(dt):
+    text = ("%.9f" % dt).rstrip("0")
+    return len(text.split(".")[1])
+
+
+def write_counted(path, number, lines):
+    series = counted_series(lines)
+    dt = series[0][2]
+    n = len(series[0][3])
+    times = np.arange(n) * dt
+    columns = ["time_s"] + ["%s_%s" % (q, u) for q, u, _, _ in series]
+    table = np.column_stack([times] + [s[3] for s in series])
+    fmt = ["%%.%df" % decimals_of(dt)] + ["%.9g"] * len(series)
+    np.savetxt("%s.chan%d.numpy.csv" % (path, number), table, fmt=fmt, delimiter=",",
+               header=",".join(columns), comments="")
+
+
+def is_decimal_field(text):
+    return re.fullmatch(r"[-+]?(\d+\.?\d*|\.\d+)", text.strip()) is not None
+
+
+def write_raw(path, number, lines, units):
+    # The text header, the integer header (whole numbers), the real header
+    # (10-column decimals), then the time/value pairs.
+    k = 0
+    while not re.fullmatch(r"[\s\d-]+", lines[k]):
+        k += 1
+    while k < len(lines) and re.fullmatch(r"[\s\d-]+", lines[k]):
+        k += 1
+    while all(is_decimal_field(lines[k][c : c + 10]) for c in range(0, len(lines[k]), 10)):
+        k += 1
+    width, per_line = layout_of(lines[k])
+    pairs = read_fixed(lines[k:], width, per_line).reshape(-1, 2)
+    np.savetxt("%s.chan%d.numpy.csv" % (path, number), pairs, fmt=["%.3f", "%.9g"],
+               delimiter=",", header="time_s,acceleration_" + units, comments="")
+
+
+def convert(path):
+    lines = lines_of(path)
+    first = lines[0].strip().lower()
+    channels = channels_of(lines)
+    counted = any(COUNT_LINE.match(line) for line in channels[0])
+    for channel in channels:
+        number = channel_number(channel)
+        if first.startswith("corrected accelerogram") or counted:
+            write_counted(path, number, channel)
+        else:
+            units = RAW_UNITS.search("\n".join(channel))
+            write_raw(path, number, channel, column_units(units.group(1)) if units else "")
+
+
+def main():
+    for path in sys.argv[1:]:
+        convert(os.fspath(path))
+
+
+if __name__ == "__main__":
+    main()
