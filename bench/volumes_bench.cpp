@@ -15,8 +15,12 @@
 //       np.savetxt per table, serially in one process, over a smaller
 //       corpus of the same volumes (its tables checked for the program's
 //       rows and columns); its time is compared per volume;
+//   (d) cdmg2csv-volumes -j P over the same copies as zips, one deflated zip
+//       a copy, as the archive hands out a station (its outputs checked
+//       byte-identical to the unzipped ones'): a zip's cost over its
+//       volumes';
 // and prints the medians and the medians of the rounds' ratios. Then it
-// measures the peak resident memory of one worker converting every volume
+// measures (e) the peak resident memory of one worker converting every volume
 // of a corpus, and of the whole program's largest process, over corpora of
 // 50 and 400 copies.
 //
@@ -70,6 +74,29 @@ corpus make_corpus(const std::string& folder, int count, const std::string& sour
     c.copies.push_back(copy);
   }
   return c;
+}
+
+// The copies of `c` again, each a deflated zip of its four volumes beside
+// where its folder goes (the folder its outputs are written to): the same
+// zip, made once by Python's zipfile and linked.
+corpus make_zip_corpus(const corpus& c, const std::string& folder, const std::string& sources) {
+  const std::string one = folder + "/one.zip";
+  fs::create_directories(folder);
+  std::string script =
+      "import sys, zipfile\n"
+      "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+      "    for name in sys.argv[3:]: z.write(sys.argv[2] + '/' + name, name)\n";
+  std::vector<std::string> argv = {"/usr/bin/python3", "-c", script, one, sources};
+  for (const char* name : volume_names) argv.push_back(name);
+  run(argv, "/dev/null", "/dev/null");
+  corpus z{folder + "/zips", {}};
+  for (const std::string& copy : c.copies) {
+    const std::string place = z.folder + copy.substr(c.folder.size());
+    fs::create_directories(fs::path(place).parent_path());
+    fs::create_hard_link(one, place + ".zip");
+    z.copies.push_back(place);
+  }
+  return z;
 }
 
 std::vector<std::string> volumes_command(const std::string& program, int jobs,
@@ -220,7 +247,7 @@ std::string worker_requests(const corpus& c) {
   std::string text;
   for (const std::string& copy : c.copies)
     for (const char* name : volume_names)
-      text += cdmg2csv::volumes::volume_request(copy + "/" + name);
+      text += cdmg2csv::volumes::volume_request(copy + "/" + name, false);
   return text;
 }
 
@@ -269,15 +296,23 @@ int main(int argc, char** argv) try {
     (void)check(c, listing);
   }
 
+  const corpus zips = make_zip_corpus(c, dir + "/zipped", sources);
+  run(volumes_command(program, jobs, zips.folder), "/dev/null", listing);
+  const auto zip_reference = check(zips, listing);
+  for (std::size_t v = 0; v < reference.size(); ++v)
+    for (std::size_t o = 0; o < reference[v].size(); ++o)
+      if (zip_reference[v][o].bytes != reference[v][o].bytes)
+        throw std::runtime_error(zip_reference[v][o].path + " differs from the unzipped volume's");
+
   const corpus numpy = make_corpus(dir + "/numpy", numpy_copies, sources);
   run(numpy_command(numpy), "/dev/null", "/dev/null");
   check_numpy(numpy, reference);
 
   // Each round runs them all, in an order that turns from round to round.
-  const int variants = against.empty() ? 3 : 4;
-  std::vector<double> times[4], floor_ratios, numpy_ratios, against_ratios;
+  const int variants = against.empty() ? 4 : 5;
+  std::vector<double> times[5], floor_ratios, numpy_ratios, against_ratios, zip_ratios;
   for (int k = 0; k < rounds; ++k) {
-    double t[4];
+    double t[5];
     for (int i = 0; i < variants; ++i) {
       const int at = (i + k) % variants;
       if (at == 0)
@@ -286,12 +321,15 @@ int main(int argc, char** argv) try {
         t[1] = run_floor(floor, list, jobs);
       else if (at == 2)
         t[2] = run(numpy_command(numpy), "/dev/null", "/dev/null");
+      else if (at == 3)
+        t[3] = run(volumes_command(program, jobs, zips.folder), "/dev/null", "/dev/null");
       else
-        t[3] = run(volumes_command(against, jobs, c.folder), "/dev/null", "/dev/null");
+        t[4] = run(volumes_command(against, jobs, c.folder), "/dev/null", "/dev/null");
     }
     for (int i = 0; i < variants; ++i) times[i].push_back(t[i]);
     floor_ratios.push_back(t[0] / t[1]);
-    if (!against.empty()) against_ratios.push_back(t[0] / t[3]);
+    zip_ratios.push_back(t[3] / t[0]);
+    if (!against.empty()) against_ratios.push_back(t[0] / t[4]);
     numpy_ratios.push_back((t[2] / static_cast<double>(numpy.volumes())) /
                            (t[0] / static_cast<double>(c.volumes())));
   }
@@ -326,13 +364,16 @@ int main(int argc, char** argv) try {
               median(times[2]), numpy_ms);
   std::printf("    c / a per volume  %8.0f  (median of the rounds' ratios; target at least 30)\n",
               median(numpy_ratios));
+  std::printf("(d) the same as zips   %8.3f s\n", median(times[3]));
+  std::printf("    d / a             %8.2f  (median of the rounds' ratios; target at most 1.3)\n",
+              median(zip_ratios));
   if (!against.empty())
     std::printf("    against %s: %.3f s; this build / it %.3f (median of the rounds' ratios)\n",
-                against_path.c_str(), median(times[3]), median(against_ratios));
-  std::printf("(d) peak memory of a worker given no volume: %.2f MiB\n", idle_mib);
+                against_path.c_str(), median(times[4]), median(against_ratios));
+  std::printf("(e) peak memory of a worker given no volume: %.2f MiB\n", idle_mib);
   for (int i = 0; i < 2; ++i)
     std::printf(
-        "(d) peak memory, %d copies (%d volumes): one worker %.2f MiB, the program's largest "
+        "(e) peak memory, %d copies (%d volumes): one worker %.2f MiB, the program's largest "
         "process %.2f MiB\n",
         memory_copies[i], memory_copies[i] * static_cast<int>(std::size(volume_names)),
         worker_mib[i], program_mib[i]);
