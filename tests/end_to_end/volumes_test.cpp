@@ -105,6 +105,18 @@ TEST(Volumes, Misuse) {
   }
 }
 
+TEST(Volumes, HelpAndVersion) {
+  scratch_dir dir;
+  const run_result help = run_program(dir.path(), "", volumes({"--help"}));
+  EXPECT_TRUE(help.exited && help.status == 0);
+  EXPECT_TRUE(help.out.starts_with(
+      "Usage: cdmg2csv-volumes [-j N] [--catalog FILE] [--resume] PATH...\n"))
+      << help.out;
+  const run_result version = run_program(dir.path(), "", volumes({"--version"}));
+  EXPECT_TRUE(version.exited && version.status == 0);
+  EXPECT_EQ("cdmg2csv-volumes 1.0.0\n", version.out);
+}
+
 // Volumes that cannot be read whole fail with the file, line and columns
 // and the text found; nothing of theirs is left, not even a temporary, an
 // old table stays as it was, and the other volumes go on.
