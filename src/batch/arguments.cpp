@@ -38,6 +38,12 @@ constexpr std::string_view usage =
 // The folder, then the three endings.
 constexpr std::size_t positional_count = 1 + components;
 
+bool read_jobs(std::string_view text, int& jobs) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, jobs);
+  return ec == std::errc{} && ptr == end && jobs >= 1 && jobs <= max_jobs;
+}
+
 parsed_arguments misuse(std::string error) {
   parsed_arguments p;
   p.what = request::misuse;
@@ -47,10 +53,30 @@ parsed_arguments misuse(std::string error) {
 
 }  // namespace
 
-bool read_jobs(std::string_view text, int& jobs) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, jobs);
-  return ec == std::errc{} && ptr == end && jobs >= 1 && jobs <= max_jobs;
+shared_option read_shared_option(const std::vector<std::string_view>& arguments, std::size_t& k,
+                                 shared_options& o, std::string& error) {
+  const std::string_view a = arguments[k];
+  const bool has_value = k + 1 < arguments.size();
+  if (a == "--help" || a == "-h") return shared_option::help;
+  if (a == "--version") return shared_option::version;
+  if (a == "--worker" && arguments.size() == 1) return shared_option::worker;
+  if (a.starts_with("-j")) {
+    const std::string_view value = a.size() > 2 ? a.substr(2) : has_value ? arguments[++k] : "";
+    if (read_jobs(value, o.jobs)) return shared_option::taken;
+    error = "-j takes a number of conversions from 1 to " + std::to_string(max_jobs);
+    return shared_option::misuse;
+  }
+  if (a == "--catalog" || a.starts_with("--catalog=")) {
+    o.catalog = a != "--catalog" ? a.substr(10) : has_value ? arguments[++k] : "";
+    if (!o.catalog.empty()) return shared_option::taken;
+    error = "--catalog takes a file name";
+    return shared_option::misuse;
+  }
+  if (a == "--resume") {
+    o.resume = true;
+    return shared_option::taken;
+  }
+  return shared_option::none;
 }
 
 std::string_view usage_text() {
@@ -63,32 +89,22 @@ parsed_arguments parse_arguments(const std::vector<std::string_view>& arguments)
   std::vector<std::string_view> positional;
   for (std::size_t k = 0; k < arguments.size(); ++k) {
     const std::string_view a = arguments[k];
-    const bool has_value = k + 1 < arguments.size();
     // Endings start with "-" as often as not: after the folder, the next
     // three words are names whatever they hold.
     if (!positional.empty() && positional.size() < positional_count) {
       positional.push_back(a);
-    } else if (a == "--help" || a == "-h") {
-      p.what = request::help;
-      return p;
-    } else if (a == "--version") {
-      p.what = request::version;
-      return p;
-    } else if (a == "--worker" && arguments.size() == 1) {
-      p.what = request::worker;
-      return p;
-    } else if (a == "-j" || a.starts_with("-j")) {
-      const std::string_view value = a.size() > 2 ? a.substr(2) : has_value ? arguments[++k] : "";
-      if (!read_jobs(value, o.jobs))
-        return misuse(std::string("-j takes a number of conversions from 1 to ") +
-                      std::to_string(max_jobs));
-    } else if (a == "--catalog" || a.starts_with("--catalog=")) {
-      if (a == "--catalog" && !has_value) return misuse("--catalog takes a file name");
-      o.catalog = a == "--catalog" ? arguments[++k] : a.substr(10);
-      if (o.catalog.empty()) return misuse("--catalog takes a file name");
-    } else if (a == "--resume") {
-      o.resume = true;
-    } else if (a == "--") {
+      continue;
+    }
+    std::string error;
+    switch (read_shared_option(arguments, k, o, error)) {
+      case shared_option::taken: continue;
+      case shared_option::help: p.what = request::help; return p;
+      case shared_option::version: p.what = request::version; return p;
+      case shared_option::worker: p.what = request::worker; return p;
+      case shared_option::misuse: return misuse(error);
+      case shared_option::none: break;
+    }
+    if (a == "--") {
       positional.insert(positional.end(), arguments.begin() + static_cast<long>(k) + 1,
                         arguments.end());
       break;

@@ -49,28 +49,16 @@ parsed_volumes_arguments parse_volumes_arguments(const std::vector<std::string_v
   volumes_options& o = p.options;
   for (std::size_t k = 0; k < arguments.size(); ++k) {
     const std::string_view a = arguments[k];
-    const bool has_value = k + 1 < arguments.size();
-    if (a == "--help" || a == "-h") {
-      p.what = volumes_request::help;
-      return p;
-    } else if (a == "--version") {
-      p.what = volumes_request::version;
-      return p;
-    } else if (a == "--worker" && arguments.size() == 1) {
-      p.what = volumes_request::worker;
-      return p;
-    } else if (a.starts_with("-j")) {
-      const std::string_view value = a.size() > 2 ? a.substr(2) : has_value ? arguments[++k] : "";
-      if (!batch::read_jobs(value, o.jobs))
-        return misuse("-j takes a number of conversions from 1 to " +
-                      std::to_string(batch::max_jobs));
-    } else if (a == "--catalog" || a.starts_with("--catalog=")) {
-      if (a == "--catalog" && !has_value) return misuse("--catalog takes a file name");
-      o.catalog = a == "--catalog" ? arguments[++k] : a.substr(10);
-      if (o.catalog.empty()) return misuse("--catalog takes a file name");
-    } else if (a == "--resume") {
-      o.resume = true;
-    } else if (a == "--") {
+    std::string error;
+    switch (batch::read_shared_option(arguments, k, o, error)) {
+      case batch::shared_option::taken: continue;
+      case batch::shared_option::help: p.what = volumes_request::help; return p;
+      case batch::shared_option::version: p.what = volumes_request::version; return p;
+      case batch::shared_option::worker: p.what = volumes_request::worker; return p;
+      case batch::shared_option::misuse: return misuse(error);
+      case batch::shared_option::none: break;
+    }
+    if (a == "--") {
       o.paths.insert(o.paths.end(), arguments.begin() + static_cast<long>(k) + 1, arguments.end());
       break;
     } else if (a.size() > 1 && a[0] == '-') {

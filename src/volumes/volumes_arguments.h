@@ -4,13 +4,12 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/arguments.h"
+
 namespace cdmg2csv::volumes {
 
 /// What cdmg2csv-volumes was asked to do.
-struct volumes_options {
-  int jobs = 0;                    // conversions at once; 0 for one per processor
-  std::string catalog;             // the catalog's file name; empty for none
-  bool resume = false;             // skip what the catalog lists as converted and unchanged
+struct volumes_options : batch::shared_options {
   std::vector<std::string> paths;  // volumes, and folders to walk at any depth
 };
 
