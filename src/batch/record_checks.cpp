@@ -2,9 +2,9 @@
 
 #include <system_error>
 
+#include "batch/record_walk.h"
 #include "batch/utf8_path.h"
 #include "io/system.h"
-#include "text_case.h"
 
 namespace cdmg2csv::batch {
 namespace {
@@ -16,11 +16,6 @@ std::string kind_of(const fs::file_status& s) {
   if (fs::is_character_file(s) || fs::is_block_file(s)) return "a device";
   if (fs::is_socket(s)) return "a socket";
   return "not a regular file";
-}
-
-bool holds_ending(std::string_view name, std::string_view ending) {
-  return name.size() > ending.size() &&
-         (sys::names_ignore_case() ? ends_with_but_case(name, ending) : name.ends_with(ending));
 }
 
 // Why `candidate`, a path with no link left in it, is a file of the run

@@ -20,14 +20,12 @@ std::string shown_folder(std::string folder) {
   return folder;
 }
 
-// Whether a file's name ends in the ending, and is more than it: in either
-// case where the system takes names so.
+}  // namespace
+
 bool holds_ending(std::string_view name, std::string_view ending) {
   return name.size() > ending.size() &&
          (sys::names_ignore_case() ? ends_with_but_case(name, ending) : name.ends_with(ending));
 }
-
-}  // namespace
 
 record_walk::record_walk(const std::string& folder, const std::string& ending, std::size_t window)
     : ending_(ending), window_(std::max<std::size_t>(window, 1)) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cdmg2csv::batch {
@@ -16,6 +17,10 @@ struct found_record {
   std::filesystem::path place;  // the folder, whatever the working folder
   std::string problem;          // empty, or why the walk could not read this place
 };
+
+/// Whether a file's name ends in `ending` and is more than it: in either
+/// case where the system takes names so (Windows), else byte for byte.
+bool holds_ending(std::string_view name, std::string_view ending);
 
 /// Finds the records under a folder, at any depth, one at a time, in the
 /// order of their x components' paths taken as bytes (as `sort` orders them

@@ -56,6 +56,42 @@ std::string framed_answer(std::string_view text) {
   return std::to_string(text.size()) + "\n" + std::string(text);
 }
 
+frame_state take_frame(std::string_view& text, std::string_view& frame) {
+  const std::size_t end = text.find('\n');
+  if (end == std::string_view::npos) return frame_state::partial;
+  std::size_t length = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + end, length);
+  if (ec != std::errc{} || ptr != text.data() + end) return frame_state::broken;
+  if (text.size() - end - 1 < length) return frame_state::partial;
+  frame = text.substr(end + 1, length);
+  text.remove_prefix(end + 1 + length);
+  return frame_state::whole;
+}
+
+bool frame_reader::next(int fd, std::string& text, bool& broken) {
+  for (;;) {
+    std::string_view rest = buffer_;
+    std::string_view frame;
+    const frame_state state = take_frame(rest, frame);
+    if (state == frame_state::whole) {
+      text = frame;
+      buffer_.erase(0, buffer_.size() - rest.size());
+      return true;
+    }
+    if (state == frame_state::broken) {
+      broken = true;
+      return false;
+    }
+    char chunk[4096];
+    const long n = sys::read(fd, chunk, sizeof chunk);
+    if (n <= 0) {
+      broken = !buffer_.empty();
+      return false;
+    }
+    buffer_.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
 worker_process::worker_process(int slot, std::string program, std::string argument)
     : slot_(slot), program_(std::move(program)), argument_(std::move(argument)) {}
 
@@ -83,7 +119,7 @@ worker_answer worker_process::end_of_worker() {
   // another process that takes its id.
   register_worker(slot_, -1);
   const sys::child_end end = sys::wait_child(process_);
-  said_.clear();
+  answers_.clear();
   if (ended_by_failure_routine(end)) {
     a.by_failure_routine = true;
   } else if (const int sig = stop_shown_by(end, a.diagnostic); sig != 0) {
@@ -97,31 +133,6 @@ worker_answer worker_process::end_of_worker() {
                    : std::string("the worker was killed by signal ") + std::to_string(end.signal);
   }
   return a;
-}
-
-bool worker_process::read_answer(std::string& text) {
-  std::size_t length = 0;
-  bool have_length = false;
-  for (;;) {
-    if (!have_length) {
-      const std::size_t end = said_.find('\n');
-      if (end != std::string::npos) {
-        const auto [ptr, ec] = std::from_chars(said_.data(), said_.data() + end, length);
-        if (ec != std::errc{} || ptr != said_.data() + end) return false;
-        said_.erase(0, end + 1);
-        have_length = true;
-      }
-    }
-    if (have_length && said_.size() >= length) {
-      text = said_.substr(0, length);
-      said_.erase(0, length);
-      return true;
-    }
-    char chunk[4096];
-    const long n = sys::read(process_.output, chunk, sizeof chunk);
-    if (n <= 0) return false;
-    said_.append(chunk, static_cast<std::size_t>(n));
-  }
 }
 
 worker_answer worker_process::ask(const std::string& request) {
@@ -145,7 +156,8 @@ worker_answer worker_process::ask(const std::string& request) {
       }
       continue;
     }
-    if (!read_answer(a.text)) return end_of_worker();
+    bool broken = false;
+    if (!answers_.next(process_.output, a.text, broken)) return end_of_worker();
     a.what = worker_answer::kind::answered;
     return a;
   }

@@ -23,8 +23,29 @@ struct worker_answer {
 };
 
 /// An answer as a worker writes it on its standard output: its length in
-/// decimal, a line end, then its bytes, so that it may hold anything.
+/// decimal, a line end, then its bytes, so that it may hold anything. The
+/// batch programs frame their requests the same way where they need to.
 std::string framed_answer(std::string_view text);
+
+/// How much of a framed text the front of a buffer holds.
+enum class frame_state { whole, partial, broken };
+
+/// Takes one framed text off the front of `text` into `frame` when it is
+/// there whole; else leaves both, and says whether more may complete it.
+frame_state take_frame(std::string_view& text, std::string_view& frame);
+
+/// Framed texts as they come from a descriptor, read as they are needed.
+class frame_reader {
+ public:
+  /// The next text from `fd`; false at its end, or at one that is no
+  /// frame, with `broken` set if what was read is not whole texts.
+  bool next(int fd, std::string& text, bool& broken);
+  /// Forgets what was read: a new writer starts afresh.
+  void clear() { buffer_.clear(); }
+
+ private:
+  std::string buffer_;
+};
 
 /// One long-lived worker process, a copy of the running program started
 /// with one argument, serving requests one after another: the whole life of
@@ -49,13 +70,12 @@ class worker_process {
  private:
   bool start(worker_answer& failed);
   worker_answer end_of_worker();
-  bool read_answer(std::string& text);
 
   const int slot_;
   const std::string program_;
   const std::string argument_;
   sys::child process_;
-  std::string said_;  // read from the worker, not yet taken
+  frame_reader answers_;  // what the worker said, not yet taken
 };
 
 }  // namespace cdmg2csv::batch

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "volumes/read_volume.h"
+#include "volumes/volume_text.h"
 #include "zip/extract_member.h"
 #include "zip/nested_archive.h"
 #include "zip/read_archive_file.h"
@@ -15,12 +16,6 @@ namespace cdmg2csv::volumes {
 namespace {
 
 constexpr std::string_view zip_ending = ".zip";
-
-// A member's folder within its archive, its separator kept, and its name.
-std::string folder_part(std::string_view name) {
-  const std::size_t slash = name.find_last_of("/\\");
-  return slash == std::string_view::npos ? std::string() : std::string(name.substr(0, slash + 1));
-}
 
 member_outcome refused(const std::string& shown, const std::string& why) {
   member_outcome m;
@@ -77,12 +72,12 @@ void convert_members(const zip::zip_archive& archive, int depth, const std::stri
     auto text = std::make_shared<std::string>(bytes.bytes.begin(), bytes.bytes.end());
     bytes.bytes = {};
     if (!is_volume(*text)) continue;
-    const std::string member_folder = folder + folder_part(m->name);
+    const std::string member_folder = folder + std::string(folder_of(m->name));
     if (!make_folder(member_folder)) {
       out.push_back(refused(member_shown, "cannot make the folder " + member_folder));
       continue;
     }
-    const std::string name = m->name.substr(folder_part(m->name).size());
+    const std::string name(name_of(m->name));
     out.push_back({member_shown, convert_volume_bytes(std::move(text), name, member_folder)});
   }
 }
@@ -100,7 +95,7 @@ std::vector<member_outcome> convert_archive(const std::string& path) {
     out.push_back(refused(path, file.refusal.message));
     return out;
   }
-  const std::string name = path.substr(folder_part(path).size());
+  const std::string name(name_of(path));
   const zip::open_result archive =
       zip::open_archive(name, zip::byte_span(file.bytes.data(), file.bytes.size()));
   if (!archive.ok()) {

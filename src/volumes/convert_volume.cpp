@@ -8,6 +8,7 @@
 #include "volumes/output_file.h"
 #include "volumes/sidecar_text.h"
 #include "volumes/volume_constants.h"
+#include "volumes/volume_text.h"
 #include "volumes/write_table.h"
 
 namespace cdmg2csv::volumes {
@@ -22,12 +23,6 @@ struct staged {
 // separator): names are joined as bytes, whatever the system's code page.
 std::string beside(const std::string& folder, const std::string& name) {
   return folder + name;
-}
-
-// The folder of a path, its separator kept; "" for none.
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // Writes one output under its temporary name, by `write`. A temporary is
@@ -69,8 +64,8 @@ volume_error put_in_place(const std::vector<staged>& outputs, std::vector<std::s
 }  // namespace
 
 volume_outcome convert_volume(const std::string& path) {
-  const std::string folder = folder_of(path);
-  const std::string name = path.substr(folder.size());
+  const std::string folder(folder_of(path));
+  const std::string name(name_of(path));
   // The file's buffer is kept for the next volume once this one is done
   // with it (nothing else holds it then).
   thread_local std::shared_ptr<std::string> kept_bytes;

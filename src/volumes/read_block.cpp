@@ -95,4 +95,12 @@ volume_error read_block(const std::vector<std::string_view>& lines, std::size_t&
   return {};
 }
 
+volume_error take_end_line(const std::vector<std::string_view>& lines, std::size_t& at,
+                           int channel) {
+  if (at >= lines.size() || !is_end_line(lines[at]))
+    return line_error(volume_error_kind::no_end_line, lines, at, channel);
+  ++at;
+  return {};
+}
+
 }  // namespace cdmg2csv::volumes

@@ -25,6 +25,11 @@ block_layout layout_of_line(std::string_view line);
 std::size_t field_room(const std::vector<std::string_view>& lines, std::size_t at,
                        std::size_t wanted);
 
+/// Steps over a channel's end line at lines[at]; no_end_line, located,
+/// where something else stands there or the text has ended.
+volume_error take_end_line(const std::vector<std::string_view>& lines, std::size_t& at,
+                           int channel);
+
 /// Reads fields from lines[at] on into `fields` (trimmed views), leaving `at`
 /// on the line that ended the block: a count line, an end line, or the end
 /// of the text; past `wanted` fields, also any line that is not wholly

@@ -66,11 +66,7 @@ volume_error read_channel(const std::vector<std::string_view>& lines, std::size_
     e = read_series(lines, at, c);
     if (failed(e)) return e;
   }
-  if (at >= lines.size() || !is_end_line(lines[at])) {
-    return line_error(volume_error_kind::no_end_line, lines, at, c.number);
-  }
-  ++at;
-  return {};
+  return take_end_line(lines, at, c.number);
 }
 
 }  // namespace

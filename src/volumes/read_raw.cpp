@@ -61,11 +61,7 @@ volume_error read_channel(const std::vector<std::string_view>& lines, std::size_
   if (failed(e)) return e;
   e = read_pairs(lines, at, c);
   if (failed(e)) return e;
-  if (at >= lines.size() || !is_end_line(lines[at])) {
-    return line_error(volume_error_kind::no_end_line, lines, at, c.number);
-  }
-  ++at;
-  return {};
+  return take_end_line(lines, at, c.number);
 }
 
 }  // namespace

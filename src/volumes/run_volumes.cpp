@@ -42,22 +42,13 @@ int misuse(const std::string& why) {
   return exit_misuse;
 }
 
-// The folder of a path as the run shows it, and its file's name.
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-std::string name_of(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The outputs of a volume: a table per channel, then the sidecar.
 std::vector<std::string> outputs_of(const std::string& volume,
                                     const std::vector<volume_row>& rows) {
   std::vector<std::string> outputs;
   for (const volume_row& row : rows)
-    outputs.push_back(folder_of(volume) + table_name(name_of(volume), row.channel.channel));
+    outputs.push_back(
+        join({folder_of(volume), table_name(std::string(name_of(volume)), row.channel.channel)}));
   outputs.push_back(volume + std::string(sidecar_suffix));
   return outputs;
 }
@@ -94,7 +85,7 @@ void remove_partials(const found_volume& v) {
     return;
   }
   const std::string prefix = join({".", name_of(v.path), "."});
-  const std::string folder = folder_of(v.path);
+  const std::string folder(folder_of(v.path));
   for (fs::directory_iterator it(path_from_utf8(folder.empty() ? "." : folder), ec), end;
        !ec && it != end; it.increment(ec)) {
     const std::string name = utf8_from_path(it->path().filename());
@@ -110,10 +101,10 @@ std::string catalog_clash(const std::string& catalog) {
   for (const std::string& name :
        {catalog, utf8_from_path(fs::weakly_canonical(path_from_utf8(catalog), ec))}) {
     if (holds_volume(name)) return join({"--catalog ", catalog, " names a volume"});
-    const std::string file = name_of(name);
+    const std::string file(name_of(name));
     const std::size_t chan = file.rfind(".chan");
     if (chan != std::string::npos && file.ends_with(".csv") &&
-        holds_volume(folder_of(name) + file.substr(0, chan)))
+        holds_volume(join({folder_of(name), file.substr(0, chan)})))
       return join({"--catalog ", catalog, " names a table of the run"});
     if (file.ends_with(sidecar_suffix) &&
         holds_volume(name.substr(0, name.size() - sidecar_suffix.size())))

@@ -1,6 +1,5 @@
 #include "volumes/volume_protocol.h"
 
-#include <charconv>
 #include <string_view>
 
 #include "batch/catalog.h"
@@ -15,19 +14,6 @@ constexpr std::string_view failed_word = "failed\n";
 // The first line of a text, for a reason of one line.
 std::string first_line(std::string_view text) {
   return std::string(text.substr(0, text.find('\n')));
-}
-
-// Takes one framed text off the front of `text`: its length, a line end
-// and its bytes; false if none is there whole.
-bool take_frame(std::string_view& text, std::string_view& frame) {
-  const std::size_t end = text.find('\n');
-  if (end == std::string_view::npos) return false;
-  std::size_t length = 0;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + end, length);
-  if (ec != std::errc{} || ptr != text.data() + end || text.size() - end - 1 < length) return false;
-  frame = text.substr(end + 1, length);
-  text.remove_prefix(end + 1 + length);
-  return true;
 }
 
 std::string outcome_text(const volume_outcome& outcome) {
@@ -86,9 +72,11 @@ std::vector<shown_result> results_of(const std::string& path, const batch::worke
       std::vector<shown_result> results;
       std::string_view text = answer.text;
       bool readable = true;
-      for (std::string_view shown, part; readable && take_frame(text, shown);) {
+      for (std::string_view shown, part;
+           readable && batch::take_frame(text, shown) == batch::frame_state::whole;) {
         results.push_back({std::string(shown), {}});
-        readable = take_frame(text, part) && result_of_text(part, results.back().result);
+        readable = batch::take_frame(text, part) == batch::frame_state::whole &&
+                   result_of_text(part, results.back().result);
       }
       if (readable && text.empty()) return results;
       whole.result.reason = "the worker answered what it should not";

@@ -120,4 +120,13 @@ bool is_end_line(std::string_view line) {
   return line.starts_with(end_line_mark);
 }
 
+std::string_view folder_of(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+}
+
+std::string_view name_of(std::string_view path) {
+  return path.substr(folder_of(path).size());
+}
+
 }  // namespace cdmg2csv::volumes
