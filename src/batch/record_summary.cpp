@@ -74,6 +74,13 @@ std::vector<std::string> first_lines(const std::string& name, int count, std::si
   return lines;
 }
 
+// The station a component's first header lines show: the sixth, trimmed as
+// the console shows it; empty if there is none.
+std::string station_in(const std::vector<std::string>& lines) {
+  if (lines.size() <= header_lines_before_shown) return {};
+  return trimmed(std::string_view(lines[header_lines_before_shown]).substr(0, text_field_width));
+}
+
 }  // namespace
 
 column_peak peak_of(const float* samples, int nt) {
@@ -134,10 +141,7 @@ std::string length_check(const int (&points)[components], const int (&stated)[co
 }
 
 std::string station_of(const std::string& first_component) {
-  const std::vector<std::string> lines =
-      first_lines(first_component, header_lines_before_shown + 1, header_line_reach);
-  if (lines.size() <= header_lines_before_shown) return {};
-  return trimmed(std::string_view(lines[header_lines_before_shown]).substr(0, text_field_width));
+  return station_in(first_lines(first_component, header_lines_before_shown + 1, header_line_reach));
 }
 
 std::string stated_rate(std::string_view line) {
@@ -171,9 +175,7 @@ record_summary summarize_record(std::span<const std::string, components> names,
   int stated[components];
   for (std::size_t c = 0; c < names.size(); ++c) {
     std::vector<std::string> lines = first_lines(names[c], header_length, header_line_reach);
-    if (c == 0 && lines.size() > header_lines_before_shown)
-      s.station =
-          trimmed(std::string_view(lines[header_lines_before_shown]).substr(0, text_field_width));
+    if (c == 0) s.station = station_in(lines);
     stated[c] = -1;
     for (const std::string& line : lines)
       if (stated[c] < 0) stated[c] = stated_points(line);
