@@ -70,8 +70,18 @@ block_layout format_tag(std::string_view token) {
   std::size_t point = inner.find('.', letter);
   std::string_view count = inner.substr(0, letter);
   std::string_view width = inner.substr(letter + 1, point - letter - 1);
-  if (!all_digits(count) || !all_digits(width)) return {};
-  return {to_size(width), to_size(count)};
+  // A field of a thousand columns, or a thousand to a line, is no layout.
+  constexpr std::size_t most_layout_digits = 3;
+  if (!all_digits(count) || !all_digits(width) || count.size() > most_layout_digits ||
+      width.size() > most_layout_digits)
+    return {};
+  std::string_view decimals =
+      point == std::string_view::npos ? std::string_view{} : inner.substr(point + 1);
+  constexpr std::size_t most_decimal_digits = 2;
+  const int stated = all_digits(decimals) && decimals.size() <= most_decimal_digits
+                         ? static_cast<int>(to_size(decimals))
+                         : -1;
+  return {to_size(width), to_size(count), stated};
 }
 
 series_kind kind_of(std::string_view line) {
@@ -116,9 +126,15 @@ volume_error step_of(const tokens& t, std::string_view line, std::size_t line_nu
       out.dt_text = scaled_text(static_cast<std::uint64_t>(out.dt_scaled), out.dt_decimals);
       return {};
     }
-    if (begins_word(unit, "sec") && step_of_text(number, out.dt_scaled, out.dt_decimals)) {
+    if (!begins_word(unit, "sec")) continue;
+    if (step_of_text(number, out.dt_scaled, out.dt_decimals)) {
       out.dt_text = normalised(number);
       return {};
+    }
+    if (is_decimal(number) && decimal_value(number) > 0) {
+      volume_error too_long = error_at(volume_error_kind::step_too_long, line_number);
+      too_long.text = number;
+      return too_long;
     }
   }
   return bad;

@@ -16,10 +16,12 @@
 namespace cdmg2csv::volumes {
 
 /// The fields of a data block's lines: `width` columns each, `per_line` to
-/// a full line; zero where the file does not say (no format tag).
+/// a full line; zero where the file does not say (no format tag). `decimals`
+/// the digits after the point the tag states, -1 where it states none.
 struct block_layout {
   std::size_t width = 0;
   std::size_t per_line = 0;
+  int decimals = -1;
 };
 
 struct count_line {

@@ -42,6 +42,44 @@ std::string_view field_text(std::string_view piece) {
   return (!piece.empty() && piece.back() == ' ') ? trim_right(piece) : piece;
 }
 
+// A line longer than its fields: a character put into one of them pushed
+// the rest along. The first field that reads wrong (no decimal, or another
+// number of decimals than the layout states) shows where; when it begins
+// with what the field before lost, that field is the one that grew. With
+// nothing wrong before the end, the last field grew.
+volume_error too_wide(std::size_t line_number, std::string_view line, block_layout layout) {
+  const std::size_t full = layout.per_line * layout.width;
+  std::size_t column = full - layout.width;
+  for (std::size_t col = 0; col < full; col += layout.width) {
+    const std::string_view piece = line.substr(col, layout.width);
+    const std::string_view text = field_text(piece);
+    const bool wrong =
+        !is_decimal(text) || (layout.decimals >= 0 && decimals_of(text) != layout.decimals);
+    if (!wrong) continue;
+    const bool pushed_on = piece[0] != ' ' && piece[0] != '-' && piece[0] != '+';
+    column = (pushed_on && col > 0) ? col - layout.width : col;
+    break;
+  }
+  volume_error e = error_at(volume_error_kind::line_too_wide, line_number);
+  e.first_column = column + 1;
+  e.last_column = line.size();
+  e.text = line.substr(column);
+  e.found = static_cast<long long>(layout.per_line);
+  e.stated = static_cast<long long>(layout.width);
+  return e;
+}
+
+// A line of fewer fields than its layout's, within a block that goes on:
+// the fields after it would stand a place too early.
+volume_error short_line(std::size_t line_number, std::size_t taken, block_layout layout) {
+  volume_error e = error_at(volume_error_kind::short_line, line_number);
+  e.first_column = taken * layout.width + 1;
+  e.last_column = layout.per_line * layout.width;
+  e.found = static_cast<long long>(taken);
+  e.stated = static_cast<long long>(layout.per_line);
+  return e;
+}
+
 }  // namespace
 
 std::size_t field_room(const std::vector<std::string_view>& lines, std::size_t at,
@@ -69,28 +107,30 @@ block_layout layout_of_line(std::string_view line) {
 volume_error read_block(const std::vector<std::string_view>& lines, std::size_t& at,
                         block_layout layout, std::size_t wanted,
                         std::vector<std::string_view>& fields) {
-  std::size_t full = layout.per_line * layout.width;
+  const std::size_t full = layout.per_line * layout.width;
   for (; at < lines.size(); ++at) {
     std::string_view line = lines[at];
     if (ends_block(line)) return {};
     if (fields.size() >= wanted && !wholly_decimals(line, layout)) return {};
-    std::size_t body = std::min(full, line.size());
-    std::string_view rest = line.substr(body);
-    if (!trim(rest).empty()) return bad_field(at + 1, body, rest.size(), rest);
-    for (std::size_t col = 0; col < body; col += layout.width) {
+    const std::size_t body = std::min(full, line.size());
+    if (!trim(line.substr(body)).empty()) return too_wide(at + 1, line, layout);
+    std::size_t taken = 0;
+    for (std::size_t col = 0; col < body; col += layout.width, ++taken) {
       std::string_view piece = line.substr(col, layout.width);
       std::string_view text = field_text(piece);
       if (is_decimal(text)) {
         fields.push_back(text);
-      } else if (fields.size() < wanted || !text.empty()) {
-        return bad_field(at + 1, col, piece.size(), piece);
+        continue;
       }
+      // Blanks to the end of the line end it early; a blank field before a
+      // number, or anything else, is no value.
+      if (!text.empty() || !trim(line.substr(col)).empty())
+        return bad_field(at + 1, col, piece.size(), piece);
+      break;
     }
-    // A short line is the block's last, or a line missing fields.
-    bool short_line = line.size() < full && fields.size() < wanted;
-    if (short_line && at + 1 < lines.size() && !ends_block(lines[at + 1])) {
-      return bad_field(at + 1, line.size(), full - line.size(), {});
-    }
+    // Only a block's last line may hold fewer fields.
+    if (taken < layout.per_line && at + 1 < lines.size() && !ends_block(lines[at + 1]))
+      return short_line(at + 1, taken, layout);
   }
   return {};
 }

@@ -1,5 +1,7 @@
 #include "volumes/read_counted.h"
 
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "volumes/count_line.h"
@@ -13,11 +15,28 @@
 namespace cdmg2csv::volumes {
 namespace {
 
-// One series from its count line at lines[at]; leaves `at` after its block.
-volume_error read_series(const std::vector<std::string_view>& lines, std::size_t& at, channel& c) {
+volume_error missing(const std::vector<std::string_view>& lines, std::size_t at, int channel,
+                     series_kind kind) {
+  volume_error e = line_error(volume_error_kind::missing_series, lines, at, channel);
+  e.series = kind_name(kind);
+  return e;
+}
+
+// Whether times k × dt of every row fit the exact arithmetic of the table.
+bool times_fit(const channel& c) {
+  const std::size_t rows = c.series.empty() ? 0 : c.series.front().fields.size();
+  return rows < 2 || static_cast<std::uint64_t>(c.dt_scaled) <=
+                         std::numeric_limits<std::uint64_t>::max() / (rows - 1);
+}
+
+// One series of `kind` from its count line at lines[at]; leaves `at` after
+// its block.
+volume_error read_series(const std::vector<std::string_view>& lines, std::size_t& at, channel& c,
+                         series_kind kind) {
   count_line count;
   volume_error e = parse_count_line(lines[at], at + 1, count);
   if (failed(e)) return e;
+  if (count.kind != kind) return missing(lines, at, c.number, kind);
   data_series s;
   s.kind = count.kind;
   s.units_text = count.units_text;
@@ -43,8 +62,15 @@ volume_error read_series(const std::vector<std::string_view>& lines, std::size_t
     c.dt_scaled = count.dt_scaled;
     c.dt_decimals = count.dt_decimals;
     c.dt = decimal_value(c.dt_text);
-  } else if (s.fields.size() != c.series.front().fields.size() || count.dt_text != c.dt_text) {
-    volume_error uneven = error_at(volume_error_kind::uneven_series, s.count_line);
+  } else if (count.dt_scaled != c.dt_scaled || count.dt_decimals != c.dt_decimals) {
+    volume_error uneven = error_at(volume_error_kind::uneven_step, s.count_line);
+    uneven.channel = c.number;
+    uneven.series = kind_name(s.kind);
+    uneven.text = count.dt_text;
+    uneven.detail = c.dt_text;
+    return uneven;
+  } else if (s.fields.size() != c.series.front().fields.size()) {
+    volume_error uneven = error_at(volume_error_kind::uneven_points, s.count_line);
     uneven.channel = c.number;
     uneven.series = kind_name(s.kind);
     uneven.found = static_cast<long long>(s.fields.size());
@@ -55,28 +81,45 @@ volume_error read_series(const std::vector<std::string_view>& lines, std::size_t
   return {};
 }
 
-volume_error read_channel(const std::vector<std::string_view>& lines, std::size_t& at, channel& c) {
+volume_error read_channel(const std::vector<std::string_view>& lines, std::size_t& at, channel& c,
+                          std::span<const series_kind> kinds) {
   volume_error e = read_headers(lines, at, c);
   if (failed(e)) return e;
-  while (at < lines.size() && !is_count_line(lines[at]) && !is_end_line(lines[at])) ++at;
+  at = skip_blank_lines(lines, at);
   if (at >= lines.size() || is_end_line(lines[at])) {
     return line_error(volume_error_kind::no_data, lines, at, c.number);
   }
-  while (at < lines.size() && is_count_line(lines[at])) {
-    e = read_series(lines, at, c);
+  for (const series_kind kind : kinds) {
+    at = skip_blank_lines(lines, at);
+    if (at >= lines.size() || !is_count_line(lines[at])) {
+      // What stands where the data should begin is quoted: a count line
+      // whose words were damaged, say.
+      if (c.series.empty() && at < lines.size() && !is_end_line(lines[at]))
+        return line_error(volume_error_kind::bad_count_line, lines, at, c.number);
+      return missing(lines, at, c.number, kind);
+    }
+    e = read_series(lines, at, c, kind);
     if (failed(e)) return e;
   }
+  if (!times_fit(c)) {
+    volume_error beyond = error_at(volume_error_kind::times_beyond, c.series.front().count_line);
+    beyond.channel = c.number;
+    beyond.found = static_cast<long long>(c.series.front().fields.size());
+    beyond.text = c.dt_text;
+    return beyond;
+  }
+  at = skip_blank_lines(lines, at);
   return take_end_line(lines, at, c.number);
 }
 
 }  // namespace
 
 volume_error read_counted_channels(const std::vector<std::string_view>& lines, volume& v,
-                                   find_peaks peaks) {
+                                   std::span<const series_kind> kinds, find_peaks peaks) {
   for (std::size_t at = skip_blank_lines(lines, 0); at < lines.size();
        at = skip_blank_lines(lines, at)) {
     channel c;
-    volume_error e = read_channel(lines, at, c);
+    volume_error e = read_channel(lines, at, c, kinds);
     if (failed(e)) return e;
     peaks(c);
     e = add_channel(std::move(c), v);

@@ -36,7 +36,13 @@ volume_error read_pairs(const std::vector<std::string_view>& lines, std::size_t&
   while (s.units_text.ends_with('.')) s.units_text.pop_back();
   s.units = column_units(s.units_text);
   s.stated_points = c.stated_points;
-  if (fields.size() < wanted || fields.size() % pair_fields != 0) {
+  if (fields.size() % pair_fields != 0) {
+    e = line_error(volume_error_kind::unpaired_time, lines, at - 1, c.number);
+    e.text.clear();
+    e.found = static_cast<long long>(fields.size());
+    return e;
+  }
+  if (fields.size() < wanted) {
     e = line_error(volume_error_kind::block_cut_short, lines, at, c.number);
     e.text.clear();
     e.series = kind_name(s.kind);

@@ -12,6 +12,9 @@
 namespace cdmg2csv::volumes {
 namespace {
 
+// A V1 channel holds one series.
+constexpr series_kind v1_series[] = {series_kind::acceleration};
+
 void find_v1_peaks(channel& c) {
   for (data_series& s : c.series) {
     if (s.kind == series_kind::acceleration) s.peak = find_stated_peak(c, max_label);
@@ -25,7 +28,7 @@ bool is_v1(std::string_view head) {
 }
 
 volume_error read_v1(const std::vector<std::string_view>& lines, volume& v) {
-  return read_counted_channels(lines, v, find_v1_peaks);
+  return read_counted_channels(lines, v, v1_series, find_v1_peaks);
 }
 
 }  // namespace cdmg2csv::volumes

@@ -13,6 +13,10 @@
 namespace cdmg2csv::volumes {
 namespace {
 
+// A V2 channel holds three series, in this order.
+constexpr series_kind v2_series[] = {series_kind::acceleration, series_kind::velocity,
+                                     series_kind::displacement};
+
 void find_v2_peaks(channel& c) {
   for (data_series& s : c.series) {
     // peak_labels stand in the order of series_kind.
@@ -27,7 +31,7 @@ bool is_v2(std::string_view head) {
 }
 
 volume_error read_v2(const std::vector<std::string_view>& lines, volume& v) {
-  return read_counted_channels(lines, v, find_v2_peaks);
+  return read_counted_channels(lines, v, v2_series, find_v2_peaks);
 }
 
 }  // namespace cdmg2csv::volumes

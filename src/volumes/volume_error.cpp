@@ -33,6 +33,20 @@ std::string reason(const volume_error& e) {
       return join({"not a volume: the first line names no known layout, found ", quoted(e.text)});
     case volume_error_kind::not_a_number:
       return join({"expected a number, found ", quoted(e.text)});
+    case volume_error_kind::line_too_wide:
+      return join({"expected ", found, " fields of ", stated,
+                   " columns, found a field running past them: ", quoted(e.text)});
+    case volume_error_kind::short_line:
+      return join({"expected ", stated, " fields on a line within the block, found ", found});
+    case volume_error_kind::missing_series:
+      return join({"expected the ", e.series, " count line of channel ", channel, ", found ",
+                   quoted(e.text)});
+    case volume_error_kind::unpaired_time:
+      return join({"channel ", channel, " ends with a time that has no value (", found,
+                   " fields of time/value pairs)"});
+    case volume_error_kind::times_beyond:
+      return join({"channel ", channel, " has ", found, " points at a step of ", quoted(e.text),
+                   ": times beyond what can be written exactly"});
     case volume_error_kind::block_cut_short:
       return join({series_of(e), " ends after ", found, " of ", stated, " points"});
     case volume_error_kind::bad_count_line:
@@ -40,6 +54,10 @@ std::string reason(const volume_error& e) {
           {"expected a count line with points, step and field width, found ", quoted(e.text)});
     case volume_error_kind::inexact_step:
       return join({"the step of ", quoted(e.text), " is no exact decimal of a second"});
+    case volume_error_kind::step_too_long:
+      return join({"the step of ", quoted(e.text),
+                   " s has more digits than times are written exactly with (at most 9 decimals "
+                   "and 18 digits)"});
     case volume_error_kind::no_data:
       return join({"channel ", channel, " has no data before ", quoted(e.text)});
     case volume_error_kind::no_end_line:
@@ -48,9 +66,11 @@ std::string reason(const volume_error& e) {
       return "the text header beginning here states no channel number (\"Chan N:\")";
     case volume_error_kind::repeated_channel:
       return join({"channel ", channel, " appears a second time"});
-    case volume_error_kind::uneven_series:
-      return join({series_of(e), " has ", found, " points or another step than the acceleration's ",
-                   stated});
+    case volume_error_kind::uneven_points:
+      return join({series_of(e), " has ", found, " points, the acceleration ", stated});
+    case volume_error_kind::uneven_step:
+      return join(
+          {series_of(e), " is at a step of ", e.text, " s, the acceleration at ", e.detail, " s"});
     case volume_error_kind::cannot_write:
       return join({"cannot write ", quoted(e.text), ": ", e.detail});
   }

@@ -15,16 +15,23 @@ enum class volume_error_kind {
   none,               // no failure
   cannot_read,        // the file cannot be opened or read (detail: the system's reason)
   not_a_volume,       // its first line names no layout this library reads
-  not_a_number,       // a field within a data block is not a decimal number
+  not_a_number,       // a field within a data block is not a decimal number, or blank
+  line_too_wide,      // a data line runs past its fields (found: fields, stated: width)
+  short_line,         // a data line of fewer fields within its block (found, stated: fields)
   block_cut_short,    // a data block ends before the points its count line states
   bad_count_line,     // a count line without its points, step or field width
+  missing_series,     // a channel lacks a series its layout holds (series: which one)
+  unpaired_time,      // time/value pairs of which the last time has no value
+  times_beyond,       // points at a step whose times exact arithmetic cannot hold
   inexact_step,       // a sample rate whose step is no exact decimal of a second
+  step_too_long,      // a step of more digits than times are written exactly with
   no_data,            // a channel ends (or the file does) before its data begin
   no_end_line,        // a channel's data are followed by something else than its end
   no_channel_number,  // a channel's text header has no "Chan N:" line
   repeated_channel,   // two channels of one volume state the same number
-  uneven_series,      // a channel's series differ in points or step
-  cannot_write,       // a table or the sidecar cannot be written or put in place
+  uneven_points,  // a channel's series differ in points (found: this one's, stated: the first's)
+  uneven_step,    // a channel's series differ in step (text: this one's, detail: the first's)
+  cannot_write,   // a table or the sidecar cannot be written or put in place
 };
 
 /// A failure, located: 1-based line and column range (0 where none applies),
@@ -39,7 +46,8 @@ struct volume_error {
   std::string_view series;  // "acceleration", ...
   long long found = 0;
   long long stated = 0;
-  std::string detail;  // the system's reason, for read and write failures
+  std::string
+      detail;  // the system's reason, for read and write failures; else what text compares to
 };
 
 /// A failure of `kind` at 1-based `line` (0: none), the rest to be filled in.

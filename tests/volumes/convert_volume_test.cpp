@@ -182,7 +182,60 @@ TEST(convert_volume, failures_are_located_with_the_text_quoted) {
   };
   std::string v2 = fixture("CE89146.V2");
   std::string line_1549 = line_of(v2, 1549);
+  std::string v1_line_100 = line_of(fixture("CE89146.V1"), 100);
+  const std::string accel_count =
+      " 12000 points of accel data equally spaced at  .005 sec, in cm/sec2. (8f10.6)";
+  const std::string v1_count =
+      " 13200 Accelerogram points at 200 pts/sec in units of g .  Format: (8f9.6)";
   const failure_case cases[] = {
+      // The acceleration's count line damaged: its block must not vanish
+      // from a channel that is then written with velocity and displacement.
+      {"CE89146.V2", 46,
+       " 12000 7oints of accel data equally spaced at  .005 sec, in cm/sec2. (8f10.6)",
+       "CE89146.V2:46: expected a count line with points, step and field width, found "
+       "\" 12000 7oints of accel data equally spaced at  .005 sec, in cm/sec2. (8f10.6)\""},
+      {"CE89146.V2", 46, " 1200000000000000000" + accel_count.substr(6),
+       "CE89146.V2:46: expected a count line with points, step and field width, found "
+       "\" 1200000000000000000 points of accel data equally spaced at  .005 sec, in cm/sec2. "
+       "(8f10.6)\""},
+      {"CE89146.V2", 1547,
+       " 12000 7oints of veloc data equally spaced at  .005 sec, in cm/sec.  (8f10.7)",
+       "CE89146.V2:1547: expected the velocity count line of channel 1, found \" 12000 7oints of "
+       "veloc data equally spaced at  .005 sec, in cm/sec.  (8f10.7)\""},
+      // A second acceleration where the velocity belongs.
+      {"CE89146.V2", 1547,
+       " 12000 points of accel data equally spaced at  .005 sec, in cm/sec.  (8f10.7)",
+       "CE89146.V2:1547: expected the velocity count line of channel 1, found \" 12000 points of "
+       "accel data equally spaced at  .005 sec, in cm/sec.  (8f10.7)\""},
+      {"CE89146.V2", 1547,
+       " 12000 points of veloc data equally spaced at  .010 sec, in cm/sec.  (8f10.7)",
+       "CE89146.V2:1547: channel 1 velocity is at a step of 0.010 s, the acceleration at 0.005 s"},
+      // One field short in the middle of a block would move every later
+      // sample one step earlier.
+      {"CE89146.V1", 100, v1_line_100.substr(0, 63),
+       "CE89146.V1:100:64-72: expected 8 fields on a line within the block, found 7"},
+      // A digit put into the last field pushes it past the line's 72 columns.
+      {"CE89146.V1", 100, v1_line_100.substr(0, 72) + "6",
+       "CE89146.V1:100:64-73: expected 8 fields of 9 columns, found a field running past them: "
+       "\" -.0000066\""},
+      // A digit put into the second field: it now has 7 decimals of (8f9.6)'s 6.
+      {"CE89146.V1", 100, v1_line_100.substr(0, 17) + "7" + v1_line_100.substr(17),
+       "CE89146.V1:100:10-73: expected 8 fields of 9 columns, found a field running past them: "
+       "\"  .0000379  .000023  .000005  .000027  .000007 -.000005 -.000006\""},
+      // 20 digits, whose value a 64-bit integer would hold wrapped round.
+      {"CE89146.V1", 28,
+       " 13200 Accelerogram points at 20000000000000000000 sec in units of g .  Format: (8f9.6)",
+       "CE89146.V1:28: the step of \"20000000000000000000\" s has more digits than times are "
+       "written exactly with (at most 9 decimals and 18 digits)"},
+      // 18 digits fit, but 13199 steps of them do not.
+      {"CE89146.V1", 28,
+       " 13200 Accelerogram points at 123456789012345678 sec in units of g .  Format: (8f9.6)",
+       "CE89146.V1:28: channel 1 has 13200 points at a step of \"123456789012345678\": times "
+       "beyond what can be written exactly"},
+      // The last value of channel 1's pairs gone.
+      {"NEWPORT.RAW", 2443, " 59.978   .017 59.983   .017 59.988   .017 59.993   .017 59.998",
+       "NEWPORT.RAW:2443: channel 1 ends with a time that has no value (24159 fields of time/value "
+       "pairs)"},
       {"CE89146.V2", 1549, line_1549.substr(0, 20) + "  1.2x3   " + line_1549.substr(30),
        "CE89146.V2:1549:21-30: expected a number, found \"  1.2x3   \""},
       {"CE89146.V2", 1549, line_1549.substr(0, 20) + "          " + line_1549.substr(30),
@@ -208,6 +261,39 @@ TEST(convert_volume, failures_are_located_with_the_text_quoted) {
     EXPECT_EQ(outcome.failure, c.failure);
     EXPECT_EQ(folder.names(), std::vector<std::string>{c.volume});
   }
+}
+
+// 512 samples a second is a step of 0.001953125 s, the most decimals a step
+// may have: every time is written exactly, to the last row.
+TEST(convert_volume, a_step_of_the_most_decimals_allowed_converts) {
+  fresh_folder folder;
+  std::string bytes = with_line(fixture("CE89146.V1"), 28,
+                                " 13200 Accelerogram points at 512 pts/sec in units of g .  "
+                                "Format: (8f9.6)");
+  volume_outcome outcome = convert_volume(place(folder, "CE89146.V1", bytes));
+  ASSERT_TRUE(outcome.ok()) << outcome.failure;
+  EXPECT_EQ(outcome.channels[0].dt, "0.001953125");
+  const std::string table = read_file(folder.at("CE89146.V1.chan1.csv"));
+  EXPECT_EQ(head_of(table, 3),
+            "time_s,acceleration_g\n0.000000000,0.000010\n0.001953125,0.000010\n");
+  // Row 13200 is at 13199 steps: 25.779296875 s.
+  EXPECT_TRUE(table.ends_with("\n25.779296875,-0.000093\n")) << table.substr(table.size() - 60);
+}
+
+// Past the points a count line states, values are read too, and a blank
+// field among them is no more a value than within the count: it would move
+// every later sample one step earlier.
+TEST(convert_volume, a_blank_field_beyond_the_stated_count_is_a_failure) {
+  fresh_folder folder;
+  std::string bytes = with_line(fixture("CE89146.V1"), 28,
+                                " 6600 Accelerogram points at 200 pts/sec in units of g .  "
+                                "Format: (8f9.6)");
+  // Line 1000 holds samples 7768-7775, beyond the 6600 stated.
+  const std::string line = line_of(bytes, 1000);
+  bytes = with_line(bytes, 1000, line.substr(0, 18) + "         " + line.substr(27));
+  volume_outcome outcome = convert_volume(place(folder, "CE89146.V1", bytes));
+  EXPECT_EQ(outcome.failure, "CE89146.V1:1000:19-27: expected a number, found \"         \"");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"CE89146.V1"});
 }
 
 }  // namespace
