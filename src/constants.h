@@ -59,6 +59,8 @@ inline constexpr int exit_interrupted = 1;
 inline constexpr int exit_failures = 1;
 // Arguments the program does not take: nothing was run.
 inline constexpr int exit_misuse = 2;
+// The batch converters found nothing to convert where they were sent.
+inline constexpr int exit_nothing_to_convert = 2;
 // What a Windows program ended by abort exits with: the default action of
 // SIGABRT there.
 inline constexpr int exit_windows_abort = 3;

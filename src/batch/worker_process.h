@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/process.h"
 
@@ -16,7 +17,8 @@ struct worker_answer {
     not_started,  // the batch stopped before the request was begun
   };
   kind what = kind::ended;
-  std::string text;
+  std::string text;                // with ask: the answer
+  std::vector<std::string> parts;  // with ask_in_parts: the parts received, even if it ended
   bool by_failure_routine = false;  // ended as cdmg2csv ends a failure: abort after a diagnostic
   std::string diagnostic;           // what the worker wrote on standard error, lines ended by LF
   std::string reason;               // ended otherwise: how, in one line
@@ -67,9 +69,15 @@ class worker_process {
   /// whole batch.
   worker_answer ask(const std::string& request);
 
+  /// The same for an answer in parts, each framed, ended by an empty frame:
+  /// a worker that ends before that leaves the parts it sent, so that what
+  /// it finished is known.
+  worker_answer ask_in_parts(const std::string& request);
+
  private:
   bool start(worker_answer& failed);
   worker_answer end_of_worker();
+  worker_answer ask(const std::string& request, bool in_parts);
 
   const int slot_;
   const std::string program_;

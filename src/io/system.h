@@ -39,7 +39,15 @@ std::vector<std::string> command_line(int argc, char** argv);
 /// the same file: true on Windows.
 bool names_ignore_case();
 
-enum class file_kind { regular, directory, fifo, other };
+/// The separator the system's own tools show paths with; both '/' and '\\'
+/// name folders on Windows.
+#ifdef _WIN32
+inline constexpr char path_separator = '\\';
+#else
+inline constexpr char path_separator = '/';
+#endif
+
+enum class file_kind { regular, directory, fifo, link, other };
 
 /// What the program needs to know of a file: its kind, its identity (the
 /// same for every name and link of one file) and its size.
@@ -61,6 +69,14 @@ inline bool same_file(const file_info& a, const file_info& b) {
 int look_up(std::string_view name, file_info& info);
 /// The same for an open descriptor.
 int look_up(int fd, file_info& info);
+/// Looks up `name` itself, following no link: a link is file_kind::link
+/// (its identity and size are not needed, and left as they are). 0 or
+/// -errno.
+int look_up_here(std::string_view name, file_info& info);
+
+/// Makes the folder `name`, whose parent must be there: 0 or -errno
+/// (-EEXIST where the name is taken).
+int make_folder(std::string_view name);
 
 enum class open_mode {
   read,        // an existing file, for reading
@@ -68,6 +84,7 @@ enum class open_mode {
   read_write,  // an existing file, for reading and writing, content untouched
   write,       // an existing file, for writing only: waits for a FIFO's reader
   create,      // a new empty file, for reading and writing
+  create_new,  // the same, made by this open: fails where the name exists, a link included
 };
 
 /// Opens `name`; the descriptor, or -errno. A NUL byte in the name is -EINVAL.

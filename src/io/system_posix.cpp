@@ -83,6 +83,20 @@ int look_up(int fd, file_info& info) {
   return 0;
 }
 
+int look_up_here(std::string_view name, file_info& info) {
+  if (holds_nul(name)) return -EINVAL;
+  struct stat st;
+  if (::lstat(std::string(name).c_str(), &st) != 0) return -errno;
+  info = info_of(st);
+  if (S_ISLNK(st.st_mode)) info.kind = file_kind::link;
+  return 0;
+}
+
+int make_folder(std::string_view name) {
+  if (holds_nul(name)) return -EINVAL;
+  return ::mkdir(std::string(name).c_str(), 0777) == 0 ? 0 : -errno;
+}
+
 std::FILE* open_stream(const std::string& name, const char* mode) {
   return std::fopen(name.c_str(), mode);
 }
@@ -106,6 +120,8 @@ int open(std::string_view name, open_mode mode) {
     case open_mode::read_write: flags |= O_RDWR; break;
     case open_mode::write: flags |= O_WRONLY; break;
     case open_mode::create: flags |= O_RDWR | O_CREAT; break;
+    // With O_EXCL no link at the name is followed: the open fails.
+    case open_mode::create_new: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
   }
   int fd;
   do fd = ::open(std::string(name).c_str(), flags, 0666);

@@ -1,4 +1,5 @@
 // The operating-system seam on Windows, through the C runtime's wide calls.
+#include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -103,6 +104,25 @@ int look_up(int fd, file_info& info) {
   return info_of(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), st, info);
 }
 
+int look_up_here(std::string_view name, file_info& info) {
+  if (holds_nul(name)) return -EINVAL;
+  const DWORD attributes = GetFileAttributesW(wide_from_utf8(name).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD e = GetLastError();
+    return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? -ENOENT : -EACCES;
+  }
+  // A link, a junction or a mount point: anything that leads elsewhere.
+  info.kind = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? file_kind::link
+              : (attributes & FILE_ATTRIBUTE_DIRECTORY)   ? file_kind::directory
+                                                          : file_kind::regular;
+  return 0;
+}
+
+int make_folder(std::string_view name) {
+  if (holds_nul(name)) return -EINVAL;
+  return _wmkdir(wide_from_utf8(name).c_str()) == 0 ? 0 : -errno;
+}
+
 std::FILE* open_stream(const std::string& name, const char* mode) {
   return _wfopen(wide_from_utf8(name).c_str(), wide_from_utf8(mode).c_str());
 }
@@ -131,6 +151,7 @@ int open(std::string_view name, open_mode mode) {
     case open_mode::read_write:
     case open_mode::write: flags |= _O_RDWR; break;
     case open_mode::create: flags |= _O_RDWR | _O_CREAT; break;
+    case open_mode::create_new: flags |= _O_RDWR | _O_CREAT | _O_EXCL; break;
   }
   const int fd = _wopen(wide_from_utf8(name).c_str(), flags, _S_IREAD | _S_IWRITE);
   return fd < 0 ? -errno : fd;

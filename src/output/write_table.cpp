@@ -33,11 +33,12 @@ bool can_stage(bool exists, const sys::file_info& info, std::string_view name) {
 }
 
 // A new file for the staged table: one left by an earlier run that ended
-// before it could clean up goes first.
+// before it could clean up goes first, and the file is made by this open,
+// so that nothing planted at the name (a link) is written through.
 int open_staged(std::string_view name) {
   const std::string staged = std::string(name) + staging_suffix;
   (void)sys::remove_file(staged);
-  return sys::open(staged, sys::open_mode::create);
+  return sys::open(staged, sys::open_mode::create_new);
 }
 
 // The three ways of the open: an existing file for reading and writing, else

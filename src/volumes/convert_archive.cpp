@@ -1,11 +1,16 @@
 #include "volumes/convert_archive.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <memory>
-#include <system_error>
 
+#include "io/system.h"
+#include "text_case.h"
+#include "volumes/output_claims.h"
+#include "volumes/output_file.h"
 #include "volumes/read_volume.h"
+#include "volumes/volume_constants.h"
 #include "volumes/volume_text.h"
 #include "zip/extract_member.h"
 #include "zip/nested_archive.h"
@@ -17,68 +22,215 @@ namespace {
 
 constexpr std::string_view zip_ending = ".zip";
 
-member_outcome refused(const std::string& shown, const std::string& why) {
-  member_outcome m;
-  m.shown = shown;
-  m.outcome.failure = why;
-  return m;
+// Enough of a member for its first line.
+constexpr std::size_t first_line_reach = 512;
+
+// An archive being converted: how it is shown, where its volumes go
+// (ending in a separator), how deep it lies.
+struct level {
+  const zip::zip_archive& archive;
+  std::string shown;
+  std::string folder;
+  int depth = 1;
+};
+
+struct run {
+  const std::string& path;  // the archive file, whose time a kept volume's outputs must pass
+  const std::vector<listed_volume>& keep;
+  const member_events& events;
+};
+
+// Whether an earlier run's outputs of the volume are kept: listed, and all
+// there and newer than the archive.
+bool kept(const run& r, const std::string& shown, const std::string& stem) {
+  const auto listed = std::find_if(r.keep.begin(), r.keep.end(),
+                                   [&](const listed_volume& v) { return v.shown == shown; });
+  return listed != r.keep.end() && outputs_current(r.path, stem, listed->tables);
 }
 
-// Makes the folder an output goes to; false if it cannot be made.
-bool make_folder(const std::string& folder) {
-  if (folder.empty()) return true;
-  std::error_code ec;
-  std::filesystem::create_directories(
-      std::filesystem::path(std::u8string(folder.begin(), folder.end())), ec);
-  return !ec;
+enum class member_kind { archive, volume, other };
+
+// A member as this archive's conversion takes it: its path (with '/'), its
+// path below the archive's folder, what it is, and why it is refused.
+struct planned {
+  const zip::zip_member* member = nullptr;
+  std::string path;
+  std::string out_path;
+  member_kind kind = member_kind::other;
+  std::string refusal;
+};
+
+volume_outcome refused(const std::string& why) {
+  volume_outcome o;
+  o.failure = why;
+  return o;
 }
 
-// The volumes of `archive`, opened at `depth`, shown under `shown` and
-// written under `folder` (ending in a separator).
-void convert_members(const zip::zip_archive& archive, int depth, const std::string& shown,
-                     const std::string& folder, std::vector<member_outcome>& out) {
-  std::vector<const zip::zip_member*> members;
-  for (const zip::zip_member& m : archive.members)
-    if (!m.is_folder) members.push_back(&m);
+// A member's name as a path: a '\' is a separator, as either system reads it.
+std::string path_of(const zip::zip_member& m) {
+  std::string path = m.name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+// What a member is, by its name and first bytes: an archive, a volume (by
+// its first line, or the ending of a layout), or another file.
+member_kind kind_of(const zip::zip_archive& archive, const zip::zip_member& m,
+                    const std::string& path, std::string& refusal) {
+  if (zip::is_zip_name(path)) return member_kind::archive;
+  if (has_data_ending(path)) return member_kind::volume;
+  zip::extract_result head = zip::extract_member(archive, m);
+  if (!head.ok()) {
+    refusal = head.refusal.message;
+    return member_kind::other;
+  }
+  const std::size_t n = std::min(head.bytes.size(), first_line_reach);
+  const std::string_view first(reinterpret_cast<const char*>(head.bytes.data()), n);
+  return is_volume(first) ? member_kind::volume : member_kind::other;
+}
+
+// The one folder every member of an archive lies in when it is named as
+// the archive is ("RioDell.zip" holding "RioDell/..."): its volumes go into
+// the archive's folder, not a folder of the same name inside it.
+std::size_t own_folder_length(const std::vector<planned>& members, std::string_view archive_name) {
+  std::string_view own = name_of(archive_name);
+  own.remove_suffix(zip_ending.size());
+  const std::string top = std::string(own) + "/";
+  for (const planned& p : members)
+    if (!p.path.starts_with(top) || p.path.size() == top.size()) return 0;
+  return members.empty() ? 0 : top.size();
+}
+
+// The members of `archive`, in the order of their paths, judged; those
+// whose outputs would be the same refused, all of them.
+std::vector<planned> plan(const level& l) {
+  std::vector<planned> members;
+  for (const zip::zip_member& m : l.archive.members) {
+    if (m.is_folder) continue;
+    planned p;
+    p.member = &m;
+    p.path = path_of(m);
+    members.push_back(std::move(p));
+  }
   std::sort(members.begin(), members.end(),
-            [](const zip::zip_member* a, const zip::zip_member* b) { return a->name < b->name; });
-  for (const zip::zip_member* m : members) {
-    const std::string member_shown = shown + "/" + m->name;
-    const bool nested = zip::is_zip_name(m->name);
-    if (nested) {
-      if (const zip::zip_refusal r = zip::check_nesting(archive, *m, depth);
-          r.fault != zip::zip_fault::none) {
-        out.push_back(refused(member_shown, r.message));
-        continue;
-      }
+            [](const planned& a, const planned& b) { return a.path < b.path; });
+  const std::size_t own = own_folder_length(members, l.archive.name);
+  std::vector<output_claim> claims;
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    planned& p = members[k];
+    p.out_path = p.path.substr(own);
+    p.kind = kind_of(l.archive, *p.member, p.path, p.refusal);
+    if (!p.refusal.empty() || p.kind == member_kind::other) continue;
+    if (p.kind == member_kind::archive) {
+      const std::string folder = p.out_path.substr(0, p.out_path.size() - zip_ending.size());
+      claims.push_back({comparison_key(folder + "/"), true, k});
+    } else {
+      claims.push_back({comparison_key(p.out_path), false, k});
     }
-    zip::extract_result bytes = zip::extract_member(archive, *m);
-    if (!bytes.ok()) {
-      out.push_back(refused(member_shown, bytes.refusal.message));
-      continue;
+  }
+  for (const auto& [a, b] : clashes(std::move(claims))) {
+    for (const auto& [one, other] : {std::pair{a, b}, std::pair{b, a}}) {
+      if (!members[one].refusal.empty()) continue;
+      members[one].refusal =
+          join({"its outputs would be written where those of ",
+                with_native_separators(l.shown + "/" + members[other].path),
+                " go: neither is converted"});
     }
-    if (nested) {
-      const zip::open_result inner =
-          zip::open_archive(m->name, zip::byte_span(bytes.bytes.data(), bytes.bytes.size()));
-      if (!inner.ok()) {
-        out.push_back(refused(member_shown, inner.refusal.message));
-        continue;
-      }
-      const std::string inner_folder =
-          folder + m->name.substr(0, m->name.size() - zip_ending.size()) + "/";
-      convert_members(inner.archive, depth + 1, member_shown, inner_folder, out);
-      continue;
+  }
+  return members;
+}
+
+// Makes the folders from the archive's folder down to `folder` (ending in a
+// separator), each a folder of its own: one that is a link, which would
+// lead the outputs elsewhere, is refused. Empty, or why not.
+std::string make_member_folder(const std::string& archive_folder, const std::string& folder) {
+  std::string made = archive_folder;
+  std::string_view below = std::string_view(folder).substr(archive_folder.size());
+  for (;;) {
+    sys::file_info info;
+    const std::string place = made.substr(0, made.size() - 1);
+    if (const int e = sys::look_up_here(place, info); e == 0) {
+      if (info.kind != sys::file_kind::directory)
+        return join({"cannot write into ", place, ": ",
+                     info.kind == sys::file_kind::link ? "a link, which would lead out of the "
+                                                         "archive's folder"
+                                                       : "not a folder"});
+    } else if (const int made_now = sys::make_folder(place); made_now != 0 && made_now != -EEXIST) {
+      return join({"cannot make the folder ", place, ": ", std::strerror(-made_now)});
+    } else if (made_now == -EEXIST) {
+      continue;  // made meanwhile: looked at again
     }
-    auto text = std::make_shared<std::string>(bytes.bytes.begin(), bytes.bytes.end());
-    bytes.bytes = {};
-    if (!is_volume(*text)) continue;
-    const std::string member_folder = folder + std::string(folder_of(m->name));
-    if (!make_folder(member_folder)) {
-      out.push_back(refused(member_shown, "cannot make the folder " + member_folder));
-      continue;
+    if (below.empty()) return {};
+    const std::size_t end = below.find(sys::path_separator);
+    made += below.substr(0, end + 1);
+    below.remove_prefix(end + 1);
+  }
+}
+
+void convert_members(const level& l, const std::string& archive_folder, const run& r);
+
+void convert_nested(const level& l, const planned& p, const std::string& archive_folder,
+                    const run& r, const std::string& shown) {
+  const zip::zip_member& m = *p.member;
+  if (const zip::zip_refusal no = zip::check_nesting(l.archive, m, l.depth);
+      no.fault != zip::zip_fault::none) {
+    r.events.finished(shown, refused(no.message));
+    return;
+  }
+  zip::extract_result bytes = zip::extract_member(l.archive, m);
+  if (!bytes.ok()) {
+    r.events.finished(shown, refused(bytes.refusal.message));
+    return;
+  }
+  const zip::open_result inner =
+      zip::open_archive(m.name, zip::byte_span(bytes.bytes.data(), bytes.bytes.size()));
+  if (!inner.ok()) {
+    r.events.finished(shown, refused(inner.refusal.message));
+    return;
+  }
+  const std::string folder = with_native_separators(
+      l.folder + p.out_path.substr(0, p.out_path.size() - zip_ending.size()) + "/");
+  convert_members({inner.archive, shown, folder, l.depth + 1}, archive_folder, r);
+}
+
+void convert_volume_member(const level& l, const planned& p, const std::string& archive_folder,
+                           const run& r, const std::string& shown) {
+  const std::string folder =
+      with_native_separators(l.folder + std::string(folder_of(p.out_path)));
+  const std::string name(name_of(p.out_path));
+  if (kept(r, shown, folder + name)) {
+    r.events.kept(shown);
+    return;
+  }
+  zip::extract_result bytes = zip::extract_member(l.archive, *p.member);
+  if (!bytes.ok()) {
+    r.events.finished(shown, refused(bytes.refusal.message));
+    return;
+  }
+  auto text = std::make_shared<std::string>(bytes.bytes.begin(), bytes.bytes.end());
+  bytes.bytes = {};
+  if (const std::string why = make_member_folder(archive_folder, folder); !why.empty()) {
+    r.events.finished(shown, refused(why));
+    return;
+  }
+  r.events.started(shown, folder + name);
+  r.events.finished(shown, convert_volume_bytes(std::move(text), name, folder));
+}
+
+void convert_members(const level& l, const std::string& archive_folder, const run& r) {
+  for (const planned& p : plan(l)) {
+    const std::string shown = with_native_separators(l.shown + "/" + p.path);
+    if (!p.refusal.empty()) {
+      r.events.finished(shown, refused(p.refusal));
+    } else if (p.kind == member_kind::archive) {
+      convert_nested(l, p, archive_folder, r, shown);
+    } else if (p.kind == member_kind::other) {
+      volume_outcome passed;
+      passed.passed_over = "not a volume";
+      r.events.finished(shown, passed);
+    } else {
+      convert_volume_member(l, p, archive_folder, r, shown);
     }
-    const std::string name(name_of(m->name));
-    out.push_back({member_shown, convert_volume_bytes(std::move(text), name, member_folder)});
   }
 }
 
@@ -88,22 +240,21 @@ std::string archive_folder(const std::string& path) {
   return zip::is_zip_name(path) ? path.substr(0, path.size() - zip_ending.size()) : path + ".d";
 }
 
-std::vector<member_outcome> convert_archive(const std::string& path) {
-  std::vector<member_outcome> out;
+void convert_archive(const std::string& path, const std::vector<listed_volume>& keep,
+                     const member_events& events) {
   const zip::file_result file = zip::read_archive_file(path);
   if (!file.ok()) {
-    out.push_back(refused(path, file.refusal.message));
-    return out;
+    events.finished(path, refused(file.refusal.message));
+    return;
   }
-  const std::string name(name_of(path));
   const zip::open_result archive =
-      zip::open_archive(name, zip::byte_span(file.bytes.data(), file.bytes.size()));
+      zip::open_archive(name_of(path), zip::byte_span(file.bytes.data(), file.bytes.size()));
   if (!archive.ok()) {
-    out.push_back(refused(path, archive.refusal.message));
-    return out;
+    events.finished(path, refused(archive.refusal.message));
+    return;
   }
-  convert_members(archive.archive, 1, path, archive_folder(path) + "/", out);
-  return out;
+  const std::string folder = with_native_separators(archive_folder(path)) + sys::path_separator;
+  convert_members({archive.archive, path, folder, 1}, folder, {path, keep, events});
 }
 
 }  // namespace cdmg2csv::volumes

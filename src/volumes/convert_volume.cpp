@@ -43,7 +43,7 @@ volume_error stage_all(const volume& v, const std::string& folder, std::vector<s
   // Kept from volume to volume, as the field vectors are (field_stores.h).
   thread_local row_buffer buffer;
   for (const channel& c : v.channels) {
-    volume_error e = stage(beside(folder, table_name(v.source_name, c.number)), outputs,
+    volume_error e = stage(beside(folder, table_name(v.source_name, table_number(c))), outputs,
                            [&](output_file& out) { return write_table(c, out, buffer); });
     if (failed(e)) return e;
   }
@@ -82,6 +82,10 @@ volume_outcome convert_volume_bytes(std::shared_ptr<const std::string> bytes,
   volume_outcome outcome;
   volume v;
   volume_error e = read_volume(std::move(bytes), name, v);
+  if (e.kind == volume_error_kind::component_file) {
+    outcome.passed_over = reason_text(e);
+    return outcome;
+  }
   std::vector<staged> outputs;
   if (!failed(e)) e = stage_all(v, folder, outputs);
   if (!failed(e)) e = put_in_place(outputs, outcome.written);

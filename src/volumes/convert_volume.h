@@ -14,10 +14,11 @@
 namespace cdmg2csv::volumes {
 
 struct volume_outcome {
-  std::string failure;  // one line, located; empty on success
+  std::string failure;      // one line, located; empty on success
+  std::string passed_over;  // why the file is no volume to convert (nothing written); else empty
   std::vector<channel_summary> channels;
   std::vector<std::string> written;  // the paths put in place: tables, then the sidecar
-  bool ok() const { return failure.empty(); }
+  bool ok() const { return failure.empty() && passed_over.empty(); }
 };
 
 /// Reads the volume at `path` and writes, beside it, one table per channel

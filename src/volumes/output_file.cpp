@@ -2,10 +2,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
+#include "batch/utf8_path.h"
 #include "io/system.h"
 #include "volumes/volume_constants.h"
 #include "volumes/volume_text.h"
+#include "volumes/write_table.h"
 
 namespace cdmg2csv::volumes {
 namespace {
@@ -45,21 +48,14 @@ volume_error read_whole_file(const std::string& path, std::string& out) {
 }
 
 std::string partial_path(const std::string& final_path) {
-  std::filesystem::path p(final_path);
-  std::string name = join({".", p.filename().string(), partial_suffix});
-  return (p.parent_path() / name).string();
+  return join({folder_of(final_path), ".", name_of(final_path), partial_suffix});
 }
 
 volume_error open_output(const std::string& path, output_file& out) {
   out.path = path;
-  out.fd = sys::open(path, sys::open_mode::create);
+  (void)sys::remove_file(path);
+  out.fd = sys::open(path, sys::open_mode::create_new);
   if (out.fd < 0) return io_error(volume_error_kind::cannot_write, path, out.fd);
-  int cut = sys::cut(out.fd, 0);
-  if (cut < 0) {
-    sys::close(out.fd);
-    out.fd = -1;
-    return io_error(volume_error_kind::cannot_write, path, cut);
-  }
   return {};
 }
 
@@ -74,6 +70,23 @@ volume_error close_output(output_file& out) {
   int r = sys::close(out.fd);
   out.fd = -1;
   return r < 0 ? io_error(volume_error_kind::cannot_write, out.path, r) : volume_error{};
+}
+
+bool outputs_current(const std::string& source, const std::string& stem,
+                     const std::vector<int>& tables) {
+  if (tables.empty()) return false;
+  std::error_code ec;
+  const auto made = std::filesystem::last_write_time(batch::path_from_utf8(source), ec);
+  if (ec) return false;
+  std::vector<std::string> outputs;
+  for (const int n : tables)
+    outputs.push_back(join({folder_of(stem), table_name(std::string(name_of(stem)), n)}));
+  outputs.push_back(stem + std::string(sidecar_suffix));
+  for (const std::string& output : outputs) {
+    const auto t = std::filesystem::last_write_time(batch::path_from_utf8(output), ec);
+    if (ec || t <= made) return false;
+  }
+  return true;
 }
 
 volume_error rename_output(const std::string& from, const std::string& to) {

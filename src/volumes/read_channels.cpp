@@ -14,9 +14,9 @@ std::size_t skip_blank_lines(const std::vector<std::string_view>& lines, std::si
 
 volume_error add_channel(channel c, volume& v) {
   for (const channel& other : v.channels) {
-    if (other.number == c.number) {
+    if (table_number(other) == table_number(c)) {
       volume_error e = error_at(volume_error_kind::repeated_channel, c.first_line);
-      e.channel = c.number;
+      e.channel = table_number(c);
       return e;
     }
   }

@@ -58,6 +58,13 @@ std::size_t channel_line(const channel& c) {
   return std::string_view::npos;
 }
 
+// Up to the first run of three blanks: "Willow Creek        CGS" is "Willow Creek".
+std::string_view before_wide_gap(std::string_view s) {
+  s = trim(s);
+  std::size_t gap = s.find("   ");
+  return gap == std::string_view::npos ? s : s.substr(0, gap);
+}
+
 // "  1: 360 Deg   Roof" after "Chan": the number, then the orientation (a
 // word, with "Deg" after it when there is), then the location.
 bool read_channel_line(std::string_view line, channel& c) {
@@ -81,11 +88,39 @@ bool read_channel_line(std::string_view line, channel& c) {
   return true;
 }
 
-// Up to the first run of three blanks: "Willow Creek        CGS" is "Willow Creek".
-std::string_view before_wide_gap(std::string_view s) {
-  s = trim(s);
-  std::size_t gap = s.find("   ");
-  return gap == std::string_view::npos ? s : s.substr(0, gap);
+// The whole number at the start of `text`, after blanks; 0 where none.
+int leading_number(std::string_view text) {
+  text = trim_left(text);
+  int number = 0;
+  constexpr std::size_t most_digits = 6;
+  for (std::size_t n = 0; n < text.size() && n < most_digits && is_digit(text[n]); ++n)
+    number = number * 10 + (text[n] - '0');
+  return number;
+}
+
+// The channel's number at the station, and its location: after their
+// labels where the header has them; a location stated so replaces the
+// channel line's rest, of which the "(Sta Chn: N)" is no part.
+void read_station_channel(channel& c) {
+  for (std::string_view line : c.text_header) {
+    const std::size_t at = find_label(line, station_channel_label);
+    if (at != std::string_view::npos) {
+      c.station_channel = leading_number(line.substr(at));
+      break;
+    }
+  }
+  if (const std::string_view stated = text_after_label(c, location_label); !stated.empty()) {
+    c.location = before_wide_gap(stated);
+    return;
+  }
+  const std::size_t open = c.location.find('(');
+  if (open != std::string::npos &&
+      find_label(std::string_view(c.location).substr(open), station_channel_label) !=
+          std::string_view::npos) {
+    const std::size_t close = c.location.find(')', open);
+    c.location.erase(open, close == std::string::npos ? std::string::npos : close - open + 1);
+    c.location = std::string(trim(c.location));
+  }
 }
 
 bool is_hemisphere_token(std::string_view t, char a, char b) {
@@ -142,17 +177,28 @@ volume_error read_channel_facts(channel& c) {
   bool read = whole && ec == std::errc{} && end == points.data() + points.size();
   if (read && stated >= 0) c.stated_points = stated;
   c.filter_band = text_after_label(c, filter_label);
+  read_station_channel(c);
   return {};
 }
 
 void read_station_facts(const channel& c, volume& v) {
+  for (std::string_view label : start_time_labels) {
+    if (v.start_time.empty()) v.start_time = text_after_label(c, label);
+  }
   std::size_t station = c.text_header.size();
+  std::size_t label_end = std::string_view::npos;
   for (std::size_t i = 0; i < c.text_header.size() && station == c.text_header.size(); ++i) {
-    if (find_label(c.text_header[i], station_label) != std::string_view::npos) station = i;
+    for (std::string_view label : station_labels) {
+      label_end = find_label(c.text_header[i], label);
+      if (label_end != std::string_view::npos) {
+        station = i;
+        break;
+      }
+    }
   }
   if (station == c.text_header.size()) return;
   std::string_view line = c.text_header[station];
-  std::string_view rest = trim_left(line.substr(find_label(line, station_label)));
+  std::string_view rest = trim_left(line.substr(label_end));
   std::string_view number = first_token(rest);
   v.station_number = number;
   rest = after_token(rest, number);
@@ -172,9 +218,6 @@ void read_station_facts(const channel& c, volume& v) {
   std::size_t name =
       (chan != std::string_view::npos && chan > station + 1) ? chan - 1 : station + 1;
   if (name < c.text_header.size()) v.station_name = before_wide_gap(c.text_header[name]);
-  for (std::string_view label : start_time_labels) {
-    if (v.start_time.empty()) v.start_time = text_after_label(c, label);
-  }
 }
 
 stated_peak find_stated_peak(const channel& c, std::string_view label) {

@@ -22,14 +22,16 @@ namespace cdmg2csv::volumes {
 volume_error read_headers(const std::vector<std::string_view>& lines, std::size_t& at, channel& c);
 
 /// The facts of the channel's text header: its number and orientation
-/// ("Chan  1: 360 Deg"), the points it states ("No. of Points = 13200", or
-/// "12000 points of instrument-..."), the filter band. no_channel_number
-/// when no channel line is there.
+/// ("Chan  1: 360 Deg"), its number at the station ("Sta Chn: 4") and its
+/// location ("Location: Freefield"), the points it states ("No. of Points =
+/// 13200", or "12000 points of instrument-..."), the filter band.
+/// no_channel_number when no channel line is there.
 volume_error read_channel_facts(channel& c);
 
-/// The station's facts from a channel's text header: number, coordinates
-/// and instrument from "Station No. 89146   40.941N, 123.633W      Etna  s/n
-/// 2500", its name from the line before the channel line, the start time.
+/// The station's facts from a channel's text header: number (or code),
+/// coordinates and instrument from "Station No. 89146   40.941N, 123.633W
+/// Etna  s/n 2500" or "Station Id. WLT     34.009N, 117.951W ...", its name
+/// from the line before the channel line; the start time, wherever stated.
 void read_station_facts(const channel& c, volume& v);
 
 /// The peak a header line states after `label`: "Max  =   .079 g , at

@@ -1,7 +1,10 @@
 #include "volumes/run_volumes.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -9,7 +12,6 @@
 #include "batch/arguments.h"
 #include "batch/batch_signals.h"
 #include "batch/catalog_file.h"
-#include "batch/report.h"
 #include "batch/utf8_path.h"
 #include "batch/worker_pool.h"
 #include "constants.h"
@@ -19,6 +21,7 @@
 #include "volumes/convert_archive.h"
 #include "volumes/find_volumes.h"
 #include "volumes/output_file.h"
+#include "volumes/output_claims.h"
 #include "volumes/serve_volumes.h"
 #include "volumes/volume_catalog.h"
 #include "volumes/volume_constants.h"
@@ -42,96 +45,147 @@ int misuse(const std::string& why) {
   return exit_misuse;
 }
 
-// The outputs of a volume: a table per channel, then the sidecar.
-std::vector<std::string> outputs_of(const std::string& volume,
-                                    const std::vector<volume_row>& rows) {
-  std::vector<std::string> outputs;
-  for (const volume_row& row : rows)
-    outputs.push_back(
-        join({folder_of(volume), table_name(std::string(name_of(volume)), row.channel.channel)}));
-  outputs.push_back(volume + std::string(sidecar_suffix));
-  return outputs;
-}
-
-// Whether --resume keeps a volume: the old catalog lists every channel of
-// it as converted, and each output is there and newer than the volume.
-bool still_current(const std::string& volume, const old_rows& old) {
-  const auto listed = old.find(volume);
-  if (listed == old.end() || listed->second.empty()) return false;
-  for (const volume_row& row : listed->second)
-    if (row.status != "ok" || row.channel.channel == 0) return false;
-  std::error_code ec;
-  const auto made = fs::last_write_time(path_from_utf8(volume), ec);
-  if (ec) return false;
-  for (const std::string& output : outputs_of(volume, listed->second)) {
-    const auto t = fs::last_write_time(path_from_utf8(output), ec);
-    if (ec || t <= made) return false;
-  }
-  return true;
-}
-
-// What a volume whose worker ended, or was stopped, left under temporary
-// names: its outputs' ".NAME.*.partial" files, removed; for an archive,
-// every temporary under its folder.
-void remove_partials(const found_volume& v) {
-  std::error_code ec;
-  if (v.archive) {
-    for (fs::recursive_directory_iterator it(path_from_utf8(archive_folder(v.path)), ec), end;
-         !ec && it != end; it.increment(ec)) {
-      const std::string name = utf8_from_path(it->path().filename());
-      if (name.starts_with(".") && name.ends_with(".partial"))
-        (void)sys::remove_file(utf8_from_path(it->path()));
-    }
-    return;
-  }
-  const std::string prefix = join({".", name_of(v.path), "."});
-  const std::string folder(folder_of(v.path));
-  for (fs::directory_iterator it(path_from_utf8(folder.empty() ? "." : folder), ec), end;
-       !ec && it != end; it.increment(ec)) {
-    const std::string name = utf8_from_path(it->path().filename());
-    if (name.starts_with(prefix) && name.ends_with(".partial"))
-      (void)sys::remove_file(folder + name);
-  }
-}
-
-// Why the catalog would replace a file of the run, or empty: a volume, or
-// a table or sidecar beside one, by its name or through a link.
-std::string catalog_clash(const std::string& catalog) {
-  std::error_code ec;
-  for (const std::string& name :
-       {catalog, utf8_from_path(fs::weakly_canonical(path_from_utf8(catalog), ec))}) {
-    if (holds_volume(name)) return join({"--catalog ", catalog, " names a volume"});
-    const std::string file(name_of(name));
-    const std::size_t chan = file.rfind(".chan");
-    if (chan != std::string::npos && file.ends_with(".csv") &&
-        holds_volume(join({folder_of(name), file.substr(0, chan)})))
-      return join({"--catalog ", catalog, " names a table of the run"});
-    if (file.ends_with(sidecar_suffix) &&
-        holds_volume(name.substr(0, name.size() - sidecar_suffix.size())))
-      return join({"--catalog ", catalog, " names a sidecar of the run"});
-  }
-  return {};
-}
-
 int jobs_of(const volumes_options& o) {
   if (o.jobs > 0) return o.jobs;
   const int processors = static_cast<int>(std::thread::hardware_concurrency());
   return std::max(1, std::min(batch::max_jobs, processors));
 }
 
-// What a volume comes to without a worker, if anything.
-// An archive is converted whole every time: --resume keeps volumes only.
-std::optional<std::vector<shown_result>> settled_without_worker(const found_volume& v,
-                                                                const old_rows& old) {
-  shown_result s{v.path, {}};
-  if (!v.problem.empty()) {
-    s.result.reason = v.problem;
-    return std::vector<shown_result>{s};
+// A path with its folders' links and dots resolved, as claims compare it:
+// two names of one place give one key.
+std::string place_key(const std::string& path) {
+  std::error_code ec;
+  const fs::path resolved = fs::weakly_canonical(path_from_utf8(path), ec);
+  return comparison_key(ec ? path : utf8_from_path(resolved));
+}
+
+// Where the outputs of what was found go: a volume's are named after its
+// path, an archive's go under its folder.
+output_claim claim_of(const found_file& f, std::size_t index) {
+  if (f.what == found_file::kind::archive)
+    return {place_key(archive_folder(f.path)) + "/", true, index};
+  return {place_key(f.path), false, index};
+}
+
+// The files of the PATHs, each place once (a folder named inside another
+// named too gives its files once), and the inputs whose outputs would be
+// the same refused, all of them, before any is converted.
+std::vector<found_file> find_files(const volumes_options& o) {
+  std::vector<found_file> files;
+  std::set<std::string> seen;
+  volume_search search(o.paths, o.catalog);
+  for (found_file f; batch::stop_signal == 0 && search.next(f);) {
+    if (!seen.insert(place_key(f.path)).second) continue;
+    files.push_back(std::move(f));
   }
-  if (v.archive || !still_current(v.path, old)) return std::nullopt;
-  s.result.what = volume_result::kind::kept;
-  for (const volume_row& row : old.at(v.path)) s.result.channels.push_back(row.channel);
+  std::vector<output_claim> claims;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const found_file& f = files[k];
+    if (f.what == found_file::kind::volume || f.what == found_file::kind::archive)
+      claims.push_back(claim_of(f, k));
+  }
+  for (const auto& [a, b] : clashes(std::move(claims))) {
+    for (const auto& [one, other] : {std::pair{a, b}, std::pair{b, a}}) {
+      found_file& f = files[one];
+      if (f.what == found_file::kind::failed) continue;
+      f.what = found_file::kind::failed;
+      f.reason = join(
+          {"its outputs would be written where those of ", files[other].path,
+           " go: neither is converted"});
+    }
+  }
+  return files;
+}
+
+// Why the catalog would replace a file of the run, or empty: an input, an
+// output beside a volume, or anything in an archive's folder, by its name
+// or through a link.
+std::string catalog_clash(const std::string& catalog, const std::vector<found_file>& files) {
+  const std::string key = place_key(catalog);
+  const std::string named = join({"--catalog ", catalog, " names "});
+  for (const found_file& f : files) {
+    if (f.what == found_file::kind::archive) {
+      if (key == place_key(f.path)) return named + "an archive of the run";
+      if (key.starts_with(place_key(archive_folder(f.path)) + "/"))
+        return join({named, "a file where the volumes of ", f.path, " go"});
+    } else if (f.what == found_file::kind::volume) {
+      const std::string stem = place_key(f.path);
+      if (key == stem) return named + "a volume";
+      if (key == stem + comparison_key(sidecar_suffix)) return named + "a sidecar of the run";
+      if (key.starts_with(stem + comparison_key(channel_infix)) &&
+          key.ends_with(comparison_key(table_suffix)))
+        return named + "a table of the run";
+    }
+  }
+  return {};
+}
+
+// The numbers of the tables the old catalog lists for a volume, where it
+// lists every channel as converted; none otherwise.
+std::vector<int> listed_tables(const std::vector<volume_row>& rows) {
+  std::vector<int> tables;
+  for (const volume_row& row : rows) {
+    if (row.status != "ok" || row.channel.channel == 0) return {};
+    tables.push_back(table_number(row.channel));
+  }
+  return tables;
+}
+
+// The volumes of an archive the old catalog lists as converted, for its
+// worker to keep where their outputs are still current: only the worker
+// knows where a member's outputs go.
+std::vector<listed_volume> listed_members(const std::string& archive, const old_rows& old) {
+  std::vector<listed_volume> listed;
+  const std::string prefix = archive + sys::path_separator;
+  for (auto it = old.lower_bound(prefix); it != old.end() && it->first.starts_with(prefix); ++it) {
+    std::vector<int> tables = listed_tables(it->second);
+    if (!tables.empty()) listed.push_back({it->first, std::move(tables)});
+  }
+  return listed;
+}
+
+// What a file comes to without a worker, if anything.
+std::optional<std::vector<shown_result>> settled_without_worker(const found_file& f,
+                                                                const old_rows& old) {
+  shown_result s{f.path, {}};
+  switch (f.what) {
+    case found_file::kind::failed: s.result.reason = f.reason; break;
+    case found_file::kind::passed_over:
+      s.result.what = volume_result::kind::passed_over;
+      s.result.reason = f.reason;
+      break;
+    case found_file::kind::archive: return std::nullopt;
+    case found_file::kind::volume: {
+      const auto listed = old.find(f.path);
+      if (listed == old.end() || !outputs_current(f.path, f.path, listed_tables(listed->second)))
+        return std::nullopt;
+      s.result.what = volume_result::kind::kept;
+      for (const volume_row& row : listed->second) s.result.channels.push_back(row.channel);
+      break;
+    }
+  }
   return std::vector<shown_result>{s};
+}
+
+// What a worker that ended inside a volume left under temporary names:
+// ".NAME.chanN.csv.partial" and ".NAME.json.partial" beside its stem.
+// Nothing else is touched.
+void remove_temporaries(const std::string& stem) {
+  const std::string folder(folder_of(stem));
+  const std::string table_start = join({".", name_of(stem), channel_infix});
+  const std::string table_end = join({table_suffix, partial_suffix});
+  const std::string sidecar = join({".", name_of(stem), sidecar_suffix, partial_suffix});
+  std::error_code ec;
+  for (fs::directory_iterator it(path_from_utf8(folder.empty() ? "." : folder), ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string name = utf8_from_path(it->path().filename());
+    const bool table = name.starts_with(table_start) && name.ends_with(table_end) &&
+                       name.size() > table_start.size() + table_end.size() &&
+                       std::all_of(name.begin() + static_cast<long>(table_start.size()),
+                                   name.end() - static_cast<long>(table_end.size()),
+                                   [](char c) { return c >= '0' && c <= '9'; });
+    if (table || name == sidecar) (void)sys::remove_file(folder + name);
+  }
 }
 
 int convert_volumes(const volumes_options& o, std::string_view program) {
@@ -140,8 +194,9 @@ int convert_volumes(const volumes_options& o, std::string_view program) {
     sys::file_info info;
     if (sys::look_up(path, info) != 0) return misuse(join({"no file or folder ", path}));
   }
+  const std::vector<found_file> files = find_files(o);
   if (!o.catalog.empty()) {
-    if (const std::string why = catalog_clash(o.catalog); !why.empty()) return misuse(why);
+    if (const std::string why = catalog_clash(o.catalog, files); !why.empty()) return misuse(why);
   }
   const old_rows old = o.resume ? read_volume_catalog(o.catalog) : old_rows{};
   batch::catalog_file catalog;
@@ -154,26 +209,27 @@ int convert_volumes(const volumes_options& o, std::string_view program) {
   if (worker.empty()) worker = program;
   {
     using results = std::vector<shown_result>;
-    const auto interpret = [](const found_volume& v, const batch::worker_answer& a) {
-      // A worker that ended inside a volume left its temporaries behind.
-      if (a.what != batch::worker_answer::kind::answered) remove_partials(v);
-      return results_of(v.path, a);
+    const auto interpret = [](const found_file& f, const batch::worker_answer& a) {
+      if (const std::string stem = unfinished_stem(a); !stem.empty()) remove_temporaries(stem);
+      return results_of(f.path, a);
     };
-    batch::worker_pool<found_volume, results> pool(jobs_of(o), worker, "--worker", interpret,
-                                                   [&shown](const found_volume&, const results& r) {
-                                                     for (const shown_result& s : r)
-                                                       shown.record(s.path, s.result);
-                                                   });
-    volume_search search(o.paths);
-    for (found_volume v; batch::stop_signal == 0 && search.next(v);) {
-      const std::optional<results> settled = settled_without_worker(v, old);
-      if (!(settled ? pool.settle(v, *settled)
-                    : pool.convert(v, volume_request(v.path, v.archive))))
-        break;
+    batch::worker_pool<found_file, results> pool(jobs_of(o), worker, "--worker", interpret,
+                                                 [&shown](const found_file&, const results& r) {
+                                                   for (const shown_result& s : r)
+                                                     shown.record(s.path, s.result);
+                                                 });
+    for (const found_file& f : files) {
+      if (batch::stop_signal != 0) break;
+      const std::optional<results> settled = settled_without_worker(f, old);
+      volume_request request;
+      request.archive = f.what == found_file::kind::archive;
+      request.path = f.path;
+      if (request.archive) request.keep = listed_members(f.path, old);
+      if (!(settled ? pool.settle(f, *settled) : pool.convert(f, request_text(request)))) break;
     }
     pool.finish();
   }
-  return shown.finish(batch::stop_signal != 0);
+  return shown.finish(batch::stop_signal != 0, o.paths);
 }
 
 }  // namespace

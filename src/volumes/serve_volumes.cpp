@@ -24,26 +24,35 @@ int serve_volumes() {
   // written there goes nowhere.
   const int answers = sys::set_standard_output_aside();
   if (answers < 0) return exit_broken_request;
+  // Each part goes as soon as it is known, so that what was finished is
+  // known however the worker ends.
+  bool lost = false;
+  const auto send = [&](const std::string& part) {
+    const std::string framed = batch::framed_answer(part);
+    long long written = 0;
+    if (!lost) lost = sys::write_all(answers, framed.data(), framed.size(), written) != 0;
+  };
+  const member_events events{
+      [&](const std::string& shown, const std::string& stem) { send(started_part(shown, stem)); },
+      [&](const std::string& shown, const volume_outcome& o) { send(result_part(shown, o)); },
+      [&](const std::string& shown) { send(kept_part(shown)); },
+  };
   // The requests on standard input, each framed as the answers are.
   batch::frame_reader requests;
   bool broken = false;
-  for (std::string request; requests.next(sys::stdin_fd, request, broken);) {
-    std::string path;
-    bool archive = false;
-    if (!read_volume_request(request, path, archive)) {
+  for (std::string text; !lost && requests.next(sys::stdin_fd, text, broken);) {
+    volume_request request;
+    if (!read_request(text, request)) {
       broken = true;
       break;
     }
-    std::string text;
-    if (archive) {
-      for (const member_outcome& m : convert_archive(path))
-        text += volume_answer(m.shown, m.outcome);
+    if (request.archive) {
+      convert_archive(request.path, request.keep, events);
     } else {
-      text = volume_answer(path, convert_volume(path));
+      events.started(request.path, request.path);
+      events.finished(request.path, convert_volume(request.path));
     }
-    const std::string answer = batch::framed_answer(text);
-    long long written = 0;
-    if (sys::write_all(answers, answer.data(), answer.size(), written) != 0) break;
+    send({});
   }
   return broken ? exit_broken_request : exit_normal;
 }

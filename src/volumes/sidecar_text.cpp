@@ -65,9 +65,10 @@ json channel_of(const volume& v, const channel& c) {
   for (std::string_view line : c.text_header) text.push_back(as_utf8(line));
   std::size_t points = c.series.empty() ? 0 : c.series.front().fields.size();
   return {{"number", c.number},
+          {"station_channel", c.station_channel > 0 ? json(c.station_channel) : json(nullptr)},
           {"orientation", as_utf8(c.orientation)},
           {"location", as_utf8(c.location)},
-          {"table", as_utf8(table_name(v.source_name, c.number))},
+          {"table", as_utf8(table_name(v.source_name, table_number(c)))},
           {"points", points},
           {"stated_points", c.stated_points >= 0 ? json(c.stated_points) : json(nullptr)},
           {"dt", text_or_null(c.dt_text)},

@@ -124,6 +124,7 @@ std::string sample_time(const channel& c, std::size_t k) {
 channel_summary summarise_channel(const volume& v, const channel& c) {
   channel_summary row;
   row.channel = c.number;
+  row.station_channel = c.station_channel;
   row.orientation = c.orientation;
   row.station = v.station_number;
   row.dt = c.dt_text;

@@ -13,6 +13,7 @@ namespace cdmg2csv::volumes {
 /// empty where the volume does not say.
 struct channel_summary {
   int channel = 0;
+  int station_channel = 0;  // its number at the station; 0 where the header states none
   std::string orientation;
   std::string station;
   long long points = 0;      // values read
@@ -32,6 +33,11 @@ struct channel_summary {
 /// occurs (within half a unit of the stated time's last decimal). A peak
 /// stated in g against data in g/10 is scaled to g/10 first.
 channel_summary summarise_channel(const volume& v, const channel& c);
+
+/// The number the channel's table is named after (as `table_number`).
+inline int table_number(const channel_summary& c) {
+  return c.station_channel > 0 ? c.station_channel : c.channel;
+}
 
 /// The time of sample `k` of `c`: k × dt exactly, or the file's time text.
 std::string sample_time(const channel& c, std::size_t k);

@@ -43,9 +43,11 @@ struct data_series {
 };
 
 struct channel {
-  int number = 0;                // as the header states it
+  int number = 0;                // as the header states it ("Chan N:")
+  int station_channel = 0;       // the channel's number at the station ("Sta Chn: N"); 0 where none
   std::string orientation;       // e.g. "360 Deg", "UP"
-  std::string location;          // what the channel line says after the orientation
+  std::string location;          // after "Location:", else what the channel line says after
+                                 // the orientation
   long long stated_points = -1;  // "No. of Points" or "N points of ..."; -1 where none
   std::string dt_text;      // the step as the file states it, leading zero added; empty for pairs
   double dt = 0;            // the same as a number, for the sidecar only
@@ -72,6 +74,13 @@ struct volume {
   std::vector<channel> channels;
   std::shared_ptr<const std::string> bytes;  // the whole file, which the views point into
 };
+
+/// The number a channel's table is named after: its number at the station
+/// where the header states it (files of one channel each restart at "Chan
+/// 1"), else its number in the volume.
+inline int table_number(const channel& c) {
+  return c.station_channel > 0 ? c.station_channel : c.number;
+}
 
 /// "V1", "V2" or "RAW"; "" for none.
 std::string_view layout_name(volume_layout layout);

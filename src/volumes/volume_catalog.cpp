@@ -41,6 +41,12 @@ constexpr column columns[] = {
        return r.channel.channel == 0 ? std::string() : std::to_string(r.channel.channel);
      },
      [](volume_row& r, const std::string& t) { return number_of(t, r.channel.channel); }},
+    {"station_channel",
+     [](const volume_row& r) {
+       return r.channel.station_channel == 0 ? std::string()
+                                             : std::to_string(r.channel.station_channel);
+     },
+     [](volume_row& r, const std::string& t) { return number_of(t, r.channel.station_channel); }},
     TEXT_COLUMN("orientation", channel.orientation),
     TEXT_COLUMN("station", channel.station),
     TEXT_COLUMN("status", status),

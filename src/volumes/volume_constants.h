@@ -29,13 +29,22 @@ inline constexpr std::string_view end_line_mark = "/&";
 inline constexpr std::string_view count_line_word = "points";
 inline constexpr std::string_view count_line_step_word = "at";
 
+// Endings of the files of the layouts read, in any case: such a file is
+// converted, or fails with its reason, whatever its first line.
+inline constexpr std::string_view data_endings[] = {".v1", ".v2", ".raw"};
+
 inline constexpr std::string_view v1_first_line = "uncorrected accelerogram data";
 inline constexpr std::string_view v2_first_line = "corrected accelerogram";
 inline constexpr std::string_view raw_first_line = v1_first_line;
 
 // Labels in a text header; each is matched ignoring case and runs of blanks.
-inline constexpr std::string_view station_label = "station no.";
+// The station's number or code: "Station No. 89146", "Station Id. WLT".
+inline constexpr std::string_view station_labels[] = {"station no.", "station id."};
 inline constexpr std::string_view channel_label = "chan";
+// The channel's number at the station, where a file holds one channel of
+// many: "Chan  1: 90 Deg (Sta Chn: 4)"; and where on a structure it is.
+inline constexpr std::string_view station_channel_label = "sta chn:";
+inline constexpr std::string_view location_label = "location:";
 inline constexpr std::string_view points_label = "no. of points";
 inline constexpr std::string_view corrected_points_label = "points of instrument";
 inline constexpr std::string_view max_label = "max =";

@@ -21,8 +21,10 @@ std::string series_of(const volume_error& e) {
   return join({"channel ", std::to_string(e.channel), " ", e.series});
 }
 
+}  // namespace
+
 // The message table: one text per kind.
-std::string reason(const volume_error& e) {
+std::string reason_text(const volume_error& e) {
   std::string channel = std::to_string(e.channel);
   std::string found = std::to_string(e.found);
   std::string stated = std::to_string(e.stated);
@@ -30,7 +32,12 @@ std::string reason(const volume_error& e) {
     case volume_error_kind::none: return "no failure";
     case volume_error_kind::cannot_read: return join({"cannot read: ", e.detail});
     case volume_error_kind::not_a_volume:
-      return join({"not a volume: the first line names no known layout, found ", quoted(e.text)});
+      return join({"not a volume: its first line starts none of the layouts read (V1, V2, RAW), "
+                   "found ",
+                   quoted(e.text)});
+    case volume_error_kind::empty_file: return "not a volume: the file is empty";
+    case volume_error_kind::component_file:
+      return "a component file of a single record: convert it with cdmg2csv or cdmg2csv-batch";
     case volume_error_kind::not_a_number:
       return join({"expected a number, found ", quoted(e.text)});
     case volume_error_kind::line_too_wide:
@@ -77,10 +84,8 @@ std::string reason(const volume_error& e) {
   return "unknown failure";
 }
 
-}  // namespace
-
 std::string describe_error(std::string_view file, const volume_error& e) {
-  return join({location(file, e), reason(e)});
+  return join({location(file, e), reason_text(e)});
 }
 
 volume_error line_error(volume_error_kind kind, const std::vector<std::string_view>& lines,

@@ -15,6 +15,8 @@ enum class volume_error_kind {
   none,               // no failure
   cannot_read,        // the file cannot be opened or read (detail: the system's reason)
   not_a_volume,       // its first line names no layout this library reads
+  empty_file,         // the file holds nothing
+  component_file,     // a single record's component file, which the other programs read
   not_a_number,       // a field within a data block is not a decimal number, or blank
   line_too_wide,      // a data line runs past its fields (found: fields, stated: width)
   short_line,         // a data line of fewer fields within its block (found, stated: fields)
@@ -71,5 +73,8 @@ inline bool failed(const volume_error& e) {
 /// `CE89146.V2:1549:21-30: expected a number, found "  1.2x3   "`.
 /// `file` is the name the user knows the volume by.
 std::string describe_error(std::string_view file, const volume_error& e);
+
+/// The message without its location: "not a volume: ...".
+std::string reason_text(const volume_error& e);
 
 }  // namespace cdmg2csv::volumes

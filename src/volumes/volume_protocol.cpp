@@ -1,24 +1,32 @@
 #include "volumes/volume_protocol.h"
 
-#include <string_view>
+#include <algorithm>
+#include <charconv>
 
 #include "batch/catalog.h"
 #include "volumes/volume_catalog.h"
+#include "volumes/volume_text.h"
 
 namespace cdmg2csv::volumes {
 namespace {
 
+constexpr std::string_view started_word = "start\n";
 constexpr std::string_view ok_word = "ok\n";
 constexpr std::string_view failed_word = "failed\n";
+constexpr std::string_view passed_word = "passed\n";
+constexpr std::string_view kept_word = "kept\n";
 
 // The first line of a text, for a reason of one line.
 std::string first_line(std::string_view text) {
   return std::string(text.substr(0, text.find('\n')));
 }
 
-std::string outcome_text(const volume_outcome& outcome) {
-  if (!outcome.ok()) return std::string(failed_word) + outcome.failure;
-  std::string text(ok_word);
+std::string part(std::string_view word, const std::string& shown, std::string_view body) {
+  return join({word, batch::framed_answer(shown), body});
+}
+
+std::string rows_of(const volume_outcome& outcome) {
+  std::string text;
   for (const channel_summary& c : outcome.channels) {
     volume_row row;
     row.status = "ok";
@@ -29,69 +37,167 @@ std::string outcome_text(const volume_outcome& outcome) {
   return text;
 }
 
-// One volume's result from its answer part; false if it is not one.
-bool result_of_text(std::string_view text, volume_result& r) {
-  r = volume_result{};
-  if (text.starts_with(failed_word)) {
-    r.reason = first_line(text.substr(failed_word.size()));
-    return true;
-  }
-  if (!text.starts_with(ok_word)) return false;
-  text.remove_prefix(ok_word.size());
+// A converted volume's result from the rows of its part; false if they are
+// not rows.
+bool converted_of(std::string_view rows, volume_result& r) {
+  r.what = volume_result::kind::converted;
   std::vector<std::string> fields;
-  while (batch::take_csv_record(text, fields)) {
+  while (batch::take_csv_record(rows, fields)) {
     volume_row row;
     if (!volume_row_of_fields(fields, row)) return false;
     r.channels.push_back(std::move(row.channel));
   }
-  r.what = volume_result::kind::converted;
-  return text.empty();
+  return rows.empty();
+}
+
+// A part as its word, the volume as shown, and its body; false if it is
+// none.
+struct read_part {
+  std::string_view word;
+  std::string_view shown;
+  std::string_view body;
+};
+
+bool take_part(std::string_view text, read_part& p) {
+  for (std::string_view word : {started_word, ok_word, failed_word, passed_word, kept_word}) {
+    if (!text.starts_with(word)) continue;
+    p.word = word;
+    text.remove_prefix(word.size());
+    if (batch::take_frame(text, p.shown) != batch::frame_state::whole) return false;
+    p.body = text;
+    return true;
+  }
+  return false;
+}
+
+// The result a part states; false if it states none it may.
+bool result_of_part(const read_part& p, volume_result& r) {
+  r = volume_result{};
+  if (p.word == ok_word) return converted_of(p.body, r);
+  if (p.word == kept_word) {
+    r.what = volume_result::kind::kept;
+    return p.body.empty();
+  }
+  r.what = p.word == failed_word ? volume_result::kind::failed : volume_result::kind::passed_over;
+  r.reason = first_line(p.body);
+  return true;
+}
+
+// How the worker's end shows on what it had begun: cut by a stop, or
+// failed with the worker's reason.
+volume_result ended(const batch::worker_answer& answer) {
+  volume_result r;
+  if (answer.what == batch::worker_answer::kind::stopped ||
+      answer.what == batch::worker_answer::kind::not_started) {
+    r.what = volume_result::kind::interrupted;
+    return r;
+  }
+  r.reason = answer.reason.empty() ? first_line(answer.diagnostic) : answer.reason;
+  if (r.reason.empty()) r.reason = "the worker ended without a word";
+  return r;
 }
 
 }  // namespace
 
-std::string volume_request(const std::string& path, bool archive) {
-  return batch::framed_answer((archive ? "z" : "v") + path);
+std::string request_text(const volume_request& r) {
+  if (!r.archive) return join({"v", r.path});
+  std::string text = join({"z", batch::framed_answer(r.path)});
+  for (const listed_volume& v : r.keep) {
+    std::string tables;
+    for (const int n : v.tables) tables += (tables.empty() ? "" : ",") + std::to_string(n);
+    text += batch::framed_answer(v.shown) + batch::framed_answer(tables);
+  }
+  return text;
 }
 
-bool read_volume_request(const std::string& request, std::string& path, bool& archive) {
-  if (request.empty() || (request[0] != 'v' && request[0] != 'z')) return false;
-  archive = request[0] == 'z';
-  path = request.substr(1);
+bool read_request(std::string_view text, volume_request& r) {
+  r = volume_request{};
+  if (text.starts_with('v')) {
+    r.path = text.substr(1);
+    return true;
+  }
+  if (!text.starts_with('z')) return false;
+  r.archive = true;
+  text.remove_prefix(1);
+  std::string_view frame;
+  if (batch::take_frame(text, frame) != batch::frame_state::whole) return false;
+  r.path = frame;
+  while (!text.empty()) {
+    listed_volume v;
+    std::string_view tables;
+    if (batch::take_frame(text, frame) != batch::frame_state::whole ||
+        batch::take_frame(text, tables) != batch::frame_state::whole)
+      return false;
+    v.shown = frame;
+    for (std::string_view rest = tables; !rest.empty();) {
+      const std::string_view number = rest.substr(0, rest.find(','));
+      rest.remove_prefix(std::min(rest.size(), number.size() + 1));
+      int n = 0;
+      const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), n);
+      if (ec != std::errc{} || end != number.data() + number.size() || n <= 0) return false;
+      v.tables.push_back(n);
+    }
+    r.keep.push_back(std::move(v));
+  }
   return true;
 }
 
-std::string volume_answer(const std::string& shown, const volume_outcome& outcome) {
-  return batch::framed_answer(shown) + batch::framed_answer(outcome_text(outcome));
+std::string started_part(const std::string& shown, const std::string& stem) {
+  return part(started_word, shown, stem);
+}
+
+std::string result_part(const std::string& shown, const volume_outcome& outcome) {
+  if (!outcome.passed_over.empty()) return part(passed_word, shown, outcome.passed_over);
+  if (!outcome.ok()) return part(failed_word, shown, outcome.failure);
+  return part(ok_word, shown, rows_of(outcome));
+}
+
+std::string kept_part(const std::string& shown) {
+  return part(kept_word, shown, {});
 }
 
 std::vector<shown_result> results_of(const std::string& path, const batch::worker_answer& answer) {
-  shown_result whole{path, {}};
-  switch (answer.what) {
-    case batch::worker_answer::kind::answered: {
-      std::vector<shown_result> results;
-      std::string_view text = answer.text;
-      bool readable = true;
-      for (std::string_view shown, part;
-           readable && batch::take_frame(text, shown) == batch::frame_state::whole;) {
-        results.push_back({std::string(shown), {}});
-        readable = batch::take_frame(text, part) == batch::frame_state::whole &&
-                   result_of_text(part, results.back().result);
-      }
-      if (readable && text.empty()) return results;
-      whole.result.reason = "the worker answered what it should not";
-      return {whole};
+  std::vector<shown_result> results;
+  std::string begun;  // the volume started and not yet answered, as shown
+  bool begun_any = false;
+  for (const std::string& text : answer.parts) {
+    read_part p;
+    volume_result r;
+    if (!take_part(text, p) || (p.word != started_word && !result_of_part(p, r))) {
+      shown_result broken{path, {}};
+      broken.result.reason = "the worker answered what it should not";
+      return {broken};
     }
-    case batch::worker_answer::kind::ended:
-      whole.result.reason = answer.reason.empty() ? first_line(answer.diagnostic) : answer.reason;
-      if (whole.result.reason.empty()) whole.result.reason = "the worker ended without a word";
-      return {whole};
-    case batch::worker_answer::kind::stopped:
-    case batch::worker_answer::kind::not_started:
-      whole.result.what = volume_result::kind::interrupted;
-      return {whole};
+    if (p.word == started_word) {
+      begun = p.shown;
+      begun_any = true;
+      continue;
+    }
+    results.push_back({std::string(p.shown), std::move(r)});
+    begun.clear();
   }
-  return {whole};
+  if (answer.what == batch::worker_answer::kind::answered) return results;
+  // The worker ended inside the volume it had begun, or before any, or
+  // between two (an archive's): a stop leaves those not begun unlisted, as
+  // everywhere; any other end is said of the request.
+  const volume_result r = ended(answer);
+  if (!begun.empty()) {
+    results.push_back({begun, r});
+  } else if (!begun_any || r.what != volume_result::kind::interrupted) {
+    results.push_back({path, r});
+  }
+  return results;
+}
+
+std::string unfinished_stem(const batch::worker_answer& answer) {
+  if (answer.what == batch::worker_answer::kind::answered) return {};
+  std::string stem;
+  for (const std::string& text : answer.parts) {
+    read_part p;
+    if (!take_part(text, p)) return {};
+    stem = p.word == started_word ? std::string(p.body) : std::string();
+  }
+  return stem;
 }
 
 }  // namespace cdmg2csv::volumes

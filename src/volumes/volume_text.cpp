@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "io/system.h"
 #include "volumes/volume_constants.h"
 
 namespace cdmg2csv::volumes {
@@ -118,6 +119,12 @@ std::string join(std::initializer_list<std::string_view> parts) {
 
 bool is_end_line(std::string_view line) {
   return line.starts_with(end_line_mark);
+}
+
+std::string with_native_separators(std::string path) {
+  for (char& c : path)
+    if (c == '/' || c == '\\') c = sys::path_separator;
+  return path;
 }
 
 std::string_view folder_of(std::string_view path) {

@@ -53,6 +53,10 @@ std::string join(std::initializer_list<std::string_view> parts);
 std::string_view folder_of(std::string_view path);
 std::string_view name_of(std::string_view path);
 
+/// `path` with each separator the one the system's tools show ('\\' on
+/// Windows), so that a path shown has one kind throughout.
+std::string with_native_separators(std::string path);
+
 /// Whether the line is a channel's end line ("/&  ----  End of Data ...").
 bool is_end_line(std::string_view line);
 

@@ -173,6 +173,41 @@ TEST(convert_volume, a_failure_while_writing_removes_every_temporary) {
   EXPECT_EQ(read_file(folder.at("CE89146.V2.chan1.csv")), "an earlier run's table\n");
 }
 
+// A temporary left by a run that ended before it could clean up, longer
+// than the new output: none of its bytes is left in the output.
+TEST(convert_volume, a_stale_temporary_leaves_no_old_bytes) {
+  fresh_folder folder;
+  std::string path = place(folder, "CE89146.V2", fixture("CE89146.V2"));
+  write_file(folder.at(".CE89146.V2.json.partial"), std::string(1 << 20, 'x'));
+  ASSERT_TRUE(convert_volume(path).ok());
+  const std::string sidecar = read_file(folder.at("CE89146.V2.json"));
+  EXPECT_EQ(sidecar.find('x' + std::string(20, 'x')), std::string::npos);
+  EXPECT_TRUE(sidecar.ends_with("}\n"));
+  EXPECT_EQ(folder.names(),
+            (std::vector<std::string>{"CE89146.V2", "CE89146.V2.chan1.csv", "CE89146.V2.chan2.csv",
+                                      "CE89146.V2.chan3.csv", "CE89146.V2.json"}));
+}
+
+#ifndef _WIN32
+// A link planted at a temporary's name would have the output written into
+// the file it leads to: the link goes, the file stays as it was.
+TEST(convert_volume, a_link_at_a_temporary_name_is_not_written_through) {
+  fresh_folder folder;
+  std::string path = place(folder, "CE89146.V2", fixture("CE89146.V2"));
+  write_file(folder.at("notes.txt"), "the user's own file\n");
+  std::filesystem::create_symlink("notes.txt", folder.at(".CE89146.V2.json.partial"));
+  std::filesystem::create_symlink("notes.txt", folder.at(".CE89146.V2.chan2.csv.partial"));
+  volume_outcome outcome = convert_volume(path);
+  ASSERT_TRUE(outcome.ok()) << outcome.failure;
+  EXPECT_EQ(read_file(folder.at("notes.txt")), "the user's own file\n");
+  EXPECT_TRUE(read_file(folder.at("CE89146.V2.json")).starts_with("{"));
+  EXPECT_FALSE(std::filesystem::is_symlink(folder.at("CE89146.V2.json")));
+  EXPECT_EQ(folder.names(),
+            (std::vector<std::string>{"CE89146.V2", "CE89146.V2.chan1.csv", "CE89146.V2.chan2.csv",
+                                      "CE89146.V2.chan3.csv", "CE89146.V2.json", "notes.txt"}));
+}
+#endif
+
 TEST(convert_volume, failures_are_located_with_the_text_quoted) {
   struct failure_case {
     const char* volume;

@@ -169,7 +169,7 @@ TEST(read_volume, files_that_are_no_volume_are_told_by_their_first_line) {
     EXPECT_EQ(recognise(text), volume_layout::none);
     volume v;
     EXPECT_EQ(read_volume(std::make_shared<std::string>(text), "x", v).kind,
-              volume_error_kind::not_a_volume);
+              *text == '\0' ? volume_error_kind::empty_file : volume_error_kind::not_a_volume);
   }
   EXPECT_TRUE(is_volume("  CORRECTED ACCELEROGRAM  1\r\n"));
   EXPECT_TRUE(is_volume("uncorrected accelerogram data"));
