@@ -4,12 +4,10 @@
 #include <vector>
 
 #include "zip/zip_archive.h"
+#include "zip/zip_limits.h"
 #include "zip/zip_refusal.h"
 
 namespace cdmg2csv::zip {
-
-/// The most bytes one member may extract to, unless the caller asks less.
-inline constexpr std::uint64_t max_member_size = std::uint64_t{1} << 30;
 
 struct extract_result {
   std::vector<std::uint8_t> bytes;
