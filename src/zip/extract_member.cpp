@@ -19,16 +19,16 @@ struct data_result {
 
 extract_result refused(const zip_archive& archive, const zip_member& member, zip_fault fault,
                        std::string_view detail) {
-  return {{}, refuse(fault, archive.name, member.name, detail)};
+  return {{}, refuse(fault, archive.name, member.path, detail)};
 }
 
 // What the central directory says that the reader cannot or must not
 // extract, before any of the member is read.
 zip_refusal check_entry(const zip_archive& archive, const zip_member& m, std::uint64_t limit) {
   const auto no = [&](zip_fault fault, std::string_view detail) {
-    return refuse(fault, archive.name, m.name, detail);
+    return refuse(fault, archive.name, m.path, detail);
   };
-  if (const std::string_view why = path_escape(m.name); !why.empty())
+  if (const std::string_view why = path_escape(m.path); !why.empty())
     return no(zip_fault::unsafe_path, why);
   if (m.flags & flag_strong_encryption) return no(zip_fault::encrypted, "strong encryption");
   if (m.flags & flag_encrypted) return no(zip_fault::encrypted, {});
@@ -86,7 +86,7 @@ bool local_header_agrees(byte_span header, const zip_member& m) {
 // The member's compressed bytes, found through its local header.
 data_result find_data(const zip_archive& archive, const zip_member& m) {
   const auto no = [&](zip_fault fault, std::string_view detail) {
-    return data_result{{}, refuse(fault, archive.name, m.name, detail)};
+    return data_result{{}, refuse(fault, archive.name, m.path, detail)};
   };
   const byte_span bytes = archive.bytes;
   if (!fits(bytes, m.local_header_offset, local_header_size))

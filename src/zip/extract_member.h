@@ -18,8 +18,8 @@ struct extract_result {
 /// The content of `member` of `archive`, stored or deflated, its CRC-32
 /// checked against the central directory's.
 ///
-/// Refuses, with a message naming the archive and the member: a name that
-/// would leave the extraction folder (path_escape), encryption, a method
+/// Refuses, with a message naming the archive and the member's path: a path
+/// that would leave the extraction folder (path_escape), encryption, a method
 /// other than stored or deflated (naming it), a stated size beyond `limit`,
 /// a local header that is missing, past the end, or disagrees with the
 /// central directory (name, method, flags, and CRC and sizes unless a data

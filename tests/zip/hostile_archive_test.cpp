@@ -177,8 +177,7 @@ const std::vector<refusal_case>& refusal_cases() {
        0,
        max_member_size,
        zip_fault::unsafe_path,
-       "hostile.zip: a\\x5c..\\x5c..\\x5cx: path leaves the extraction folder (\"..\" "
-       "component)"},
+       "hostile.zip: a/../../x: path leaves the extraction folder (\"..\" component)"},
       {"absolute",
        {with(volume(), [](auto& m) { m.name = "/etc/x"; })},
        {},
