@@ -70,4 +70,17 @@ extract_result extract_member(const zip_archive& archive, const zip_member& memb
   }
 }
 
+extract_result extract_member(const zip_archive& archive, const zip_member& member,
+                              inflate_budget& budget) {
+  try {
+    const member_data_result found = find_checked_data(archive, member, budget);
+    if (found.refusal.fault != zip_fault::none) return {{}, found.refusal};
+    budget.take(member.size);
+    return extract_checked(archive, member, found.data);
+  } catch (const std::bad_alloc&) {
+    return refused(archive, member, zip_fault::out_of_memory,
+                   std::to_string(member.size) + " bytes");
+  }
+}
+
 }  // namespace cdmg2csv::zip
