@@ -18,27 +18,6 @@ extract_result refused(const zip_archive& archive, const zip_member& member, zip
   return {{}, refuse(fault, archive.name, member.path, detail)};
 }
 
-std::string_view inflate_fault_text(inflate_outcome outcome) {
-  switch (outcome) {
-    case inflate_outcome::too_long: return "inflates beyond its stated size";
-    case inflate_outcome::too_short: return "inflates to less than its stated size";
-    case inflate_outcome::ended_early: return "deflate stream ends early";
-    case inflate_outcome::bad_data: return "invalid deflate data";
-    case inflate_outcome::out_of_memory: return "no memory for the inflater";
-    case inflate_outcome::complete: break;
-  }
-  return {};
-}
-
-zip_fault inflate_fault(inflate_outcome outcome) {
-  switch (outcome) {
-    case inflate_outcome::too_long: return zip_fault::too_large;
-    case inflate_outcome::ended_early: return zip_fault::truncated;
-    case inflate_outcome::out_of_memory: return zip_fault::out_of_memory;
-    default: return zip_fault::corrupt;
-  }
-}
-
 extract_result extract_checked(const zip_archive& archive, const zip_member& m, byte_span data) {
   extract_result result;
   result.bytes.resize(static_cast<std::size_t>(m.size));
