@@ -62,6 +62,9 @@ TEST(NestedArchive, DepthIsBoundedByTheLimit) {
       {max_nesting_depth + 1,
        "top.zip/level2.zip/level3.zip/level4.zip: level5.zip: nested too deep (more than 4 "
        "archives deep)"},
+      {max_nesting_depth + 3,
+       "top.zip/level2.zip/level3.zip/level4.zip: level5.zip: nested too deep (more than 4 "
+       "archives deep)"},
   };
   static_assert(max_nesting_depth == 4, "the expected texts name four levels");
   for (const depth_case& c : cases) {
