@@ -25,7 +25,7 @@ bool local_sizes(byte_span extra, std::uint64_t& compressed, std::uint64_t& size
   return false;
 }
 
-// Whether the local header at the start of `header` (fixed part, name and
+// Whether the local header at the start of `header` (fixed fields, name and
 // extra field all inside it) states what the directory does.
 bool local_header_agrees(byte_span header, const zip_member& m) {
   const std::size_t name_length = read_u16(header, local_name_length);

@@ -12,7 +12,7 @@ namespace cdmg2csv::zip {
 
 struct [[nodiscard]] peek_result {
   std::vector<std::uint8_t> bytes;  // the member's first bytes
-  zip_refusal refusal;              // fault none when `bytes` are they
+  zip_refusal refusal;              // fault none when `bytes` were read
   bool ok() const { return refusal.fault == zip_fault::none; }
 };
 
@@ -26,10 +26,11 @@ struct [[nodiscard]] peek_result {
 /// member, all that extract_member(archive, member, budget) refuses up
 /// front: a path that would leave the extraction folder, encryption, a
 /// method other than stored or deflated, a stated size beyond
-/// max_member_size, sizes that contradict each other or the ratio limit, a
-/// stated size beyond what is left of `budget`, a local header that is
-/// missing, past the end or disagrees with the central directory, and data
-/// past the end of the archive. Then refuses a deflate stream that is
+/// max_member_size, stated sizes that contradict each other, a member of
+/// more than ratio_exempt_size that states more than max_member_ratio times
+/// its compressed size, a stated size beyond what is left of `budget`, a
+/// local header that is missing, past the end or disagrees with the central
+/// directory, and data past the end of the archive. Then refuses a deflate stream that is
 /// invalid, or that ends, or whose data ends, before the bytes asked for.
 ///
 /// Cannot check the CRC, which covers the whole member, nor whether the

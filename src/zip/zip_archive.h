@@ -43,8 +43,9 @@ struct open_result {
 
 /// Reads the central directory of the archive in `bytes`, which `name`
 /// names in messages: the end record (found back over the comment), zip64
-/// end records and extra fields, and every entry. A member's path, method
-/// and encryption are judged when it is extracted, not here.
+/// end records and extra fields, and every entry, its path decoded from its
+/// name (decode_name). A member's path, method and encryption are judged
+/// when it is extracted, not here.
 ///
 /// Refuses an archive whose end record is missing, or whose directory runs
 /// past the end of `bytes` or contradicts its end record (truncated or
