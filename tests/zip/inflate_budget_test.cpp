@@ -159,7 +159,7 @@ TEST(InflateBudget, NestedArchivesShareTheFileBudget) {
     const char* label;
     std::vector<test_member> archives;
     std::vector<const std::vector<test_member>*> volumes;
-    bool refuses;  // whether the walk passes the budget
+    bool passes_budget;
   };
   const share_case cases[] = {
       {"a alone", {a}, {&a_volumes}, false},
@@ -176,7 +176,7 @@ TEST(InflateBudget, NestedArchivesShareTheFileBudget) {
       left -= c.archives[i].content.size();
       expect_members(expected, "top.zip/" + c.archives[i].name, *c.volumes[i], left);
     }
-    ASSERT_EQ(refuses(expected.back()), c.refuses);
+    ASSERT_EQ(refuses(expected.back()), c.passes_budget);
     const std::vector<std::string> seen = walk_archive_file("top.zip", top.bytes);
     EXPECT_EQ(seen, expected);
   }
