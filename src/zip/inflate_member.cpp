@@ -28,7 +28,11 @@ void give_output(z_stream& zs, std::span<std::uint8_t> out, std::size_t& given) 
   given += n;
 }
 
-inflate_outcome run(z_stream& zs, byte_span in, std::span<std::uint8_t> out) {
+// Inflates into `out`: the whole stream, which must end as `out` fills, or
+// only its start, stopping as `out` fills.
+enum class extent { whole, start };
+
+inflate_outcome run(z_stream& zs, byte_span in, std::span<std::uint8_t> out, extent wanted) {
   std::size_t in_given = 0;
   std::size_t out_given = 0;
   // Once the output is full, one byte more is offered: a stream that fills
@@ -41,6 +45,8 @@ inflate_outcome run(z_stream& zs, byte_span in, std::span<std::uint8_t> out) {
       if (overflowing) return inflate_outcome::too_long;
       if (out_given < out.size()) {
         give_output(zs, out, out_given);
+      } else if (wanted == extent::start) {
+        return inflate_outcome::complete;
       } else {
         zs.next_out = &overflow;
         zs.avail_out = 1;
@@ -62,9 +68,7 @@ inflate_outcome run(z_stream& zs, byte_span in, std::span<std::uint8_t> out) {
   }
 }
 
-}  // namespace
-
-inflate_outcome inflate_member(byte_span compressed, std::span<std::uint8_t> out) {
+inflate_outcome inflate_raw(byte_span compressed, std::span<std::uint8_t> out, extent wanted) {
   z_stream zs{};
   // Negative window bits: a raw stream, as zip members hold it.
   switch (inflateInit2(&zs, -MAX_WBITS)) {
@@ -72,9 +76,40 @@ inflate_outcome inflate_member(byte_span compressed, std::span<std::uint8_t> out
     case Z_MEM_ERROR: return inflate_outcome::out_of_memory;
     default: return inflate_outcome::bad_data;
   }
-  const inflate_outcome outcome = run(zs, compressed, out);
+  const inflate_outcome outcome = run(zs, compressed, out, wanted);
   inflateEnd(&zs);
   return outcome;
+}
+
+}  // namespace
+
+inflate_outcome inflate_member(byte_span compressed, std::span<std::uint8_t> out) {
+  return inflate_raw(compressed, out, extent::whole);
+}
+
+inflate_outcome inflate_prefix(byte_span compressed, std::span<std::uint8_t> out) {
+  return inflate_raw(compressed, out, extent::start);
+}
+
+zip_fault inflate_fault(inflate_outcome outcome) {
+  switch (outcome) {
+    case inflate_outcome::too_long: return zip_fault::too_large;
+    case inflate_outcome::ended_early: return zip_fault::truncated;
+    case inflate_outcome::out_of_memory: return zip_fault::out_of_memory;
+    default: return zip_fault::corrupt;
+  }
+}
+
+std::string_view inflate_fault_text(inflate_outcome outcome) {
+  switch (outcome) {
+    case inflate_outcome::too_long: return "inflates beyond its stated size";
+    case inflate_outcome::too_short: return "inflates to less than its stated size";
+    case inflate_outcome::ended_early: return "deflate stream ends early";
+    case inflate_outcome::bad_data: return "invalid deflate data";
+    case inflate_outcome::out_of_memory: return "no memory for the inflater";
+    case inflate_outcome::complete: break;
+  }
+  return {};
 }
 
 std::uint32_t crc32_of(byte_span bytes) {

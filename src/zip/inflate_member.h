@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "zip/little_endian.h"
+#include "zip/zip_refusal.h"
 
 namespace cdmg2csv::zip {
 
@@ -25,6 +27,17 @@ enum class inflate_outcome {
 /// cost no more memory than its stated size. zlib's own state is some 40
 /// KiB. Does not throw.
 inflate_outcome inflate_member(byte_span compressed, std::span<std::uint8_t> out);
+
+/// Inflates the start of the raw deflate stream at the start of `compressed`
+/// into `out`, and stops as soon as `out` is full: complete then, too_short
+/// if the stream ends before, and otherwise as inflate_member. What follows
+/// those bytes is not read, so that the cost is theirs, whatever the stream
+/// would go on to; an empty `out` reads nothing. Does not throw.
+inflate_outcome inflate_prefix(byte_span compressed, std::span<std::uint8_t> out);
+
+/// The fault of a refused inflation, and the words that describe it.
+zip_fault inflate_fault(inflate_outcome outcome);
+std::string_view inflate_fault_text(inflate_outcome outcome);
 
 /// The CRC-32 of `bytes`, as zlib computes it.
 std::uint32_t crc32_of(byte_span bytes);

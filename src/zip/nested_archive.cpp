@@ -24,7 +24,7 @@ bool is_zip_name(std::string_view name) {
 
 zip_refusal check_nesting(const zip_archive& archive, const zip_member& member, int depth) {
   if (depth < max_nesting_depth) return {};
-  return refuse(zip_fault::nested_too_deep, archive.name, member.name,
+  return refuse(zip_fault::nested_too_deep, archive.name, member.path,
                 "more than " + std::to_string(max_nesting_depth) + " archives deep");
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "zip/zip_archive.h"
+#include "zip/zip_limits.h"
 #include "zip/zip_refusal.h"
 
 // Archives inside archives: an event's zip holds station zips. Each level
@@ -13,8 +14,6 @@
 // at depth d + 1. No archive deeper than max_nesting_depth is opened.
 
 namespace cdmg2csv::zip {
-
-inline constexpr int max_nesting_depth = 4;
 
 /// Whether a member's name ends in ".zip", in any case: an archive to open
 /// in turn.

@@ -4,12 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "zip/zip_limits.h"
 #include "zip/zip_refusal.h"
 
 namespace cdmg2csv::zip {
-
-/// The most bytes an archive file may hold to be read into memory.
-inline constexpr std::uint64_t max_archive_file_size = std::uint64_t{4} << 30;
 
 struct file_result {
   std::vector<std::uint8_t> bytes;

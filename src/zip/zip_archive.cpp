@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "zip/decode_name.h"
 #include "zip/find_central_directory.h"
 #include "zip/zip_format.h"
 
@@ -37,10 +38,6 @@ bool apply_zip64_extra(byte_span extra, zip_member& member) {
   return true;
 }
 
-bool ends_in_separator(std::string_view name) {
-  return !name.empty() && (name.back() == '/' || name.back() == '\\');
-}
-
 struct entry_result {
   zip_member member;
   std::size_t length = 0;  // bytes the entry takes in the directory; 0 if refused
@@ -74,13 +71,14 @@ entry_result read_entry(std::string_view archive, byte_span entry) {
   m.method = read_u16(entry, central_method);
   m.flags = read_u16(entry, central_flags);
   m.local_header_offset = read_u32(entry, central_local_offset);
-  m.is_folder = ends_in_separator(m.name);
+  m.path = decode_name(m.name, m.flags);
+  m.is_folder = !m.path.empty() && m.path.back() == '/';
   if (read_u16(entry, central_disk) != 0 && read_u16(entry, central_disk) != zip64_marker_16) {
-    r.refusal = refuse(zip_fault::corrupt, archive, m.name, "on another disk");
+    r.refusal = refuse(zip_fault::corrupt, archive, m.path, "on another disk");
     return r;
   }
   if (!apply_zip64_extra(entry.subspan(central_entry_size + name_length, extra_length), m)) {
-    r.refusal = refuse(zip_fault::corrupt, archive, m.name, "bad zip64 extra field");
+    r.refusal = refuse(zip_fault::corrupt, archive, m.path, "bad zip64 extra field");
     return r;
   }
   r.length = length;

@@ -16,13 +16,14 @@ namespace cdmg2csv::zip {
 /// One member as the central directory states it, zip64 values applied.
 struct zip_member {
   std::string name;  // as stored: bytes, in the archive's own encoding
+  std::string path;  // the name as UTF-8, '/' its only separator (decode_name)
   std::uint64_t compressed_size = 0;
   std::uint64_t size = 0;  // uncompressed
   std::uint32_t crc32 = 0;
   std::uint16_t method = 0;  // 0 stored, 8 deflated; others are refused
   std::uint16_t flags = 0;   // the general-purpose bits
   std::uint64_t local_header_offset = 0;
-  bool is_folder = false;  // its name ends in a slash
+  bool is_folder = false;  // its path ends in '/', stored as '/' or '\'
 };
 
 /// An archive's name (for messages), its bytes and its members, in the
@@ -42,8 +43,9 @@ struct open_result {
 
 /// Reads the central directory of the archive in `bytes`, which `name`
 /// names in messages: the end record (found back over the comment), zip64
-/// end records and extra fields, and every entry. A member's path, method
-/// and encryption are judged when it is extracted, not here.
+/// end records and extra fields, and every entry, its path decoded from its
+/// name (decode_name). A member's path, method and encryption are judged
+/// when it is extracted, not here.
 ///
 /// Refuses an archive whose end record is missing, or whose directory runs
 /// past the end of `bytes` or contradicts its end record (truncated or

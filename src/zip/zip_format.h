@@ -89,6 +89,7 @@ inline constexpr std::uint32_t zip64_marker_32 = 0xffffffff;
 inline constexpr std::uint16_t flag_encrypted = 1u << 0;
 inline constexpr std::uint16_t flag_data_descriptor = 1u << 3;
 inline constexpr std::uint16_t flag_strong_encryption = 1u << 6;
+inline constexpr std::uint16_t flag_utf8_name = 1u << 11;  // else the name is code page 437
 
 // Compression methods the reader extracts.
 inline constexpr std::uint16_t method_stored = 0;

@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "zip/utf8.h"
+
 namespace cdmg2csv::zip {
 
 std::string_view fault_text(zip_fault fault) {
@@ -33,18 +35,31 @@ std::string hex(unsigned long long value, int digits) {
 
 namespace {
 
-constexpr char first_printable = ' ';
-constexpr char last_printable = '~';
+constexpr char32_t first_printable = U' ';
+constexpr char32_t delete_control = 0x7f;
+constexpr char32_t first_after_controls = 0xa0;  // past the C1 controls
+constexpr char32_t line_separator = 0x2028;
+constexpr char32_t paragraph_separator = 0x2029;
+
+// Whether a character would act on a terminal or a log rather than show:
+// one that could start a line or move the cursor.
+bool is_control(char32_t c) {
+  return c < first_printable || (c >= delete_control && c < first_after_controls) ||
+         c == line_separator || c == paragraph_separator;
+}
 
 std::string printable(std::string_view name) {
   std::string text;
-  for (const char c : name) {
-    if (c >= first_printable && c <= last_printable && c != '\\') {
-      text += c;
+  for (std::size_t at = 0; at < name.size();) {
+    const utf8_char c = decode_utf8(name, at);
+    const std::size_t length = c.length == 0 ? 1 : c.length;
+    if (c.length == 0 || is_control(c.code) || c.code == U'\\') {
+      for (std::size_t i = at; i < at + length; ++i)
+        text.append("\\x").append(hex(static_cast<unsigned char>(name[i]), 2));
     } else {
-      text += "\\x";
-      text += hex(static_cast<unsigned char>(c), 2);
+      text += name.substr(at, length);
     }
+    at += length;
   }
   return text;
 }

@@ -31,10 +31,12 @@ struct zip_refusal {
   std::string message;  // "ARCHIVE: MEMBER: fault (detail)"; empty if none
 };
 
-/// The refusal of `fault`, its message naming the archive, the member (left
-/// out when empty) and the detail (left out when empty). Bytes of the member
-/// name that are not printable ASCII appear as \xNN, so that a hostile name
-/// cannot forge lines of its own.
+/// The refusal of `fault`, its message naming the archive, the member (its
+/// path, left out when empty) and the detail (left out when empty). The
+/// member's UTF-8 characters show as they are; its control characters
+/// (C0, DEL, C1, the line and paragraph separators), its backslashes and
+/// its bytes that are not valid UTF-8 appear as \xNN, byte by byte, so that
+/// a hostile name cannot forge lines of its own.
 zip_refusal refuse(zip_fault fault, std::string_view archive, std::string_view member,
                    std::string_view detail);
 

@@ -160,6 +160,23 @@ const std::vector<refusal_case>& refusal_cases() {
        max_member_size,
        zip_fault::corrupt,
        "hostile.zip: CHAN001.V2: corrupt (bad zip64 extra field)"},
+      // Sizes marked as held in the zip64 field, which holds only one; the
+      // entry's other extra field follows it, so that a reader that took 16
+      // bytes would read inside the entry.
+      {"zip64 extra field shorter than what it marks",
+       {with(volume(), [](auto& m) { m.zip64 = true; })},
+       {},
+       [](test_archive& a) {
+         const std::size_t extra = a.directory_offset + central_entry_size + 10;
+         patch(a.bytes, a.directory_offset + central_local_offset, a.local_offsets[0], 4);
+         patch(a.bytes, extra + 2, 8, 2);
+         patch(a.bytes, extra + extra_header_size + 8, 0x9999, 2);
+         patch(a.bytes, extra + extra_header_size + 10, 12, 2);
+       },
+       open_refused,
+       max_member_size,
+       zip_fault::corrupt,
+       "hostile.zip: CHAN001.V2: corrupt (bad zip64 extra field)"},
 
       // The member's name.
       {"parent folder",
@@ -177,8 +194,7 @@ const std::vector<refusal_case>& refusal_cases() {
        0,
        max_member_size,
        zip_fault::unsafe_path,
-       "hostile.zip: a\\x5c..\\x5c..\\x5cx: path leaves the extraction folder (\"..\" "
-       "component)"},
+       "hostile.zip: a/../../x: path leaves the extraction folder (\"..\" component)"},
       {"absolute",
        {with(volume(), [](auto& m) { m.name = "/etc/x"; })},
        {},
@@ -295,6 +311,14 @@ const std::vector<refusal_case>& refusal_cases() {
        {volume()},
        {},
        [](test_archive& a) { patch(a.bytes, a.local_offsets[0] + local_method, 0, 2); },
+       0,
+       max_member_size,
+       zip_fault::corrupt,
+       "hostile.zip: CHAN001.V2: corrupt (local header disagrees with the central directory)"},
+      {"local header encrypted, the central directory not",
+       {volume()},
+       {},
+       [](test_archive& a) { patch(a.bytes, a.local_offsets[0] + local_flags, flag_encrypted, 2); },
        0,
        max_member_size,
        zip_fault::corrupt,

@@ -36,6 +36,7 @@ const path_case path_cases[] = {
     {"\\windows\\x", "absolute path"},
     {"//server/share/x", "absolute path"},
     {"C:x", "drive letter"},
+    {"C:", "drive letter"},
     {"c:/x", "drive letter"},
     {"Z:\\x", "drive letter"},
     {std::string("a\0/../x", 7), "NUL byte in name"},

@@ -7,41 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "zip/extract_member.h"
+#include "zip/walk_archive.h"
 #include "zip/zip_writer.h"
 
 namespace cdmg2csv::zip {
 namespace {
 
 using testing::make_zip;
+using testing::walk_archive_file;
 
 std::string text_of(const std::vector<std::uint8_t>& bytes) {
   return {bytes.begin(), bytes.end()};
-}
-
-// Walks the archive `bytes` at `depth`, opening every zip member in turn:
-// each other member as "path = content", each refusal as its message.
-void walk(const std::string& name, byte_span bytes, int depth, std::vector<std::string>& seen) {
-  const open_result opened = open_archive(name, bytes);
-  if (!opened.ok()) return seen.push_back(opened.refusal.message);
-  for (const zip_member& m : opened.archive.members) {
-    if (m.is_folder) continue;
-    if (is_zip_name(m.name)) {
-      const zip_refusal deep = check_nesting(opened.archive, m, depth);
-      if (deep.fault != zip_fault::none) {
-        seen.push_back(deep.message);
-        continue;
-      }
-    }
-    const extract_result e = extract_member(opened.archive, m);
-    if (!e.ok()) {
-      seen.push_back(e.refusal.message);
-    } else if (is_zip_name(m.name)) {
-      walk(name + "/" + m.name, e.bytes, depth + 1, seen);
-    } else {
-      seen.push_back(name + "/" + m.name + " = " + text_of(e.bytes));
-    }
-  }
 }
 
 std::string zip_text(const std::vector<testing::test_member>& members) {
@@ -55,8 +31,7 @@ TEST(NestedArchive, EventOfStationsReadsTwoDeep) {
                                           {.name = "CE89146/CHAN002.V2", .content = "b2"}});
   const auto event = make_zip({{.name = "CE24386.ZIP", .content = station_a},
                                {.name = "CE89146.zip", .content = station_b, .method = 0}});
-  std::vector<std::string> seen;
-  walk("event.zip", event.bytes, 1, seen);
+  const std::vector<std::string> seen = walk_archive_file("event.zip", event.bytes);
   const std::vector<std::string> expected = {
       "event.zip/CE24386.ZIP/CHAN001.V2 = a1",
       "event.zip/CE24386.ZIP/CHAN001.V3 = a3",
@@ -87,13 +62,14 @@ TEST(NestedArchive, DepthIsBoundedByTheLimit) {
       {max_nesting_depth + 1,
        "top.zip/level2.zip/level3.zip/level4.zip: level5.zip: nested too deep (more than 4 "
        "archives deep)"},
+      {max_nesting_depth + 3,
+       "top.zip/level2.zip/level3.zip/level4.zip: level5.zip: nested too deep (more than 4 "
+       "archives deep)"},
   };
   static_assert(max_nesting_depth == 4, "the expected texts name four levels");
   for (const depth_case& c : cases) {
     SCOPED_TRACE(std::to_string(c.archives) + " archives");
-    std::vector<std::string> seen;
-    walk("top.zip", chain(c.archives), 1, seen);
-    EXPECT_EQ(seen, std::vector<std::string>{c.seen});
+    EXPECT_EQ(walk_archive_file("top.zip", chain(c.archives)), std::vector<std::string>{c.seen});
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "zip/extract_member.h"
+#include "zip/zip_format.h"
 #include "zip/zip_writer.h"
 
 namespace cdmg2csv::zip {
@@ -61,6 +62,9 @@ const listing_case listing_cases[] = {
      {{.name = "CHAN001.V2", .content = columns(9), .zip64 = true, .data_descriptor = true}},
      {.zip64_end = true}},
     {"a comment", {{.name = "x.V2", .content = "1"}}, {.comment = "station CE89146"}},
+    {"the longest comment",
+     {{.name = "x.V2", .content = "1"}},
+     {.comment = std::string(max_comment_length, 'c')}},
     // A scan back from the end meets the comment's signature first.
     {"a comment holding an end signature",
      {{.name = "x.V2", .content = "1"}},

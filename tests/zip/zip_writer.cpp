@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 #include "zip/zip_format.h"
@@ -41,6 +42,7 @@ member_facts facts_of(const test_member& m) {
   member_facts f;
   f.data = m.method == method_deflated ? raw_deflate(m.content) : m.content;
   f.data.resize(f.data.size() - std::min(m.cut_data, f.data.size()));
+  f.data.append(m.pad_data, '\0');
   f.crc = m.stated_crc.value_or(crc_of(m.content));
   f.size = m.stated_size.value_or(m.content.size());
   return f;
@@ -137,6 +139,26 @@ std::string raw_deflate(std::string_view text) {
   deflateEnd(&zs);
   if (status != Z_STREAM_END) throw std::runtime_error("deflate did not finish");
   return out;
+}
+
+std::string volume_columns(std::size_t rows) {
+  constexpr int columns = 8;
+  constexpr std::uint32_t step_range = 201;  // a step of -100 to 100 units
+  constexpr double unit = 1e-5;
+  std::uint32_t random = 12345;
+  long long values[columns] = {};
+  std::string text;
+  char field[32];
+  for (std::size_t row = 0; row < rows; ++row) {
+    for (long long& value : values) {
+      random = (random * 1103515245u + 12345u) & 0x7fffffffu;  // a plain linear congruence
+      value += static_cast<long long>((random >> 16) % step_range) - step_range / 2;
+      const int n = std::snprintf(field, sizeof field, "%10.5f", static_cast<double>(value) * unit);
+      text.append(field, static_cast<std::size_t>(n));
+    }
+    text += "\r\n";
+  }
+  return text;
 }
 
 void patch(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint64_t value,

@@ -24,6 +24,9 @@ struct test_member {
   std::optional<std::uint64_t> stated_size{};  // in place of the true size
   std::optional<std::string> local_name{};     // in the local header only
   std::size_t cut_data = 0;                    // bytes of the compressed data left out
+  // Zeros after a deflate stream's end, which an inflater ignores: counted
+  // in the compressed size, they set the member's ratio.
+  std::size_t pad_data = 0;
 };
 
 struct test_archive {
@@ -46,6 +49,18 @@ std::string raw_deflate(std::string_view text);
 /// Writes `value` as `width` little-endian bytes at `at`.
 void patch(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint64_t value,
            std::size_t width);
+
+/// `rows` lines of eight columns of numbers, each column a random walk, as
+/// a volume's samples read: they deflate to about a quarter of their size.
+std::string volume_columns(std::size_t rows);
+
+/// `bytes` bytes of empty lines, CR LF each: a volume's bomb, deflating to
+/// about a thousandth of its size.
+inline std::string blank_lines(std::size_t bytes) {
+  std::string text(bytes, '\n');
+  for (std::size_t i = 0; i < bytes; i += 2) text[i] = '\r';
+  return text;
+}
 
 inline std::vector<std::uint8_t> bytes_of(std::string_view text) {
   return {text.begin(), text.end()};
