@@ -247,7 +247,7 @@ std::string worker_requests(const corpus& c) {
   std::string text;
   for (const std::string& copy : c.copies)
     for (const char* name : volume_names)
-      text += cdmg2csv::volumes::volume_request(copy + "/" + name, false);
+      text += cdmg2csv::volumes::request_text({false, copy + "/" + name, {}});
   return text;
 }
 

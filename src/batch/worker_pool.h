@@ -33,9 +33,10 @@ class worker_pool {
   /// In the items' order, one thread at a time, no lock held.
   using deliver = std::function<void(const item&, const outcome&)>;
 
+  /// With `in_parts`, workers answer in parts (worker_process::ask_in_parts).
   worker_pool(int jobs, std::string program, std::string worker_argument, interpret read,
-              deliver on_outcome)
-      : jobs_(jobs), read_(std::move(read)), deliver_(std::move(on_outcome)) {
+              deliver on_outcome, bool in_parts = false)
+      : jobs_(jobs), in_parts_(in_parts), read_(std::move(read)), deliver_(std::move(on_outcome)) {
     for (int slot = 0; slot < jobs_; ++slot)
       drivers_.emplace_back([this, slot, program, worker_argument] {
         worker_process worker(slot, program, worker_argument);
@@ -119,7 +120,8 @@ class worker_pool {
         next = std::move(waiting_.front());
         waiting_.pop_front();
       }
-      const worker_answer answer = worker.ask(next.request);
+      const worker_answer answer =
+          in_parts_ ? worker.ask_in_parts(next.request) : worker.ask(next.request);
       std::optional<outcome> result;
       if (answer.what != worker_answer::kind::not_started) result = read_(next.what, answer);
       std::unique_lock<std::mutex> held(lock_);
@@ -150,6 +152,7 @@ class worker_pool {
   }
 
   const int jobs_;
+  const bool in_parts_;
   const interpret read_;
   const deliver deliver_;
   std::mutex lock_;

@@ -13,7 +13,9 @@
 #include "volumes/volume_constants.h"
 #include "volumes/volume_text.h"
 #include "zip/extract_member.h"
+#include "zip/inflate_budget.h"
 #include "zip/nested_archive.h"
+#include "zip/peek_member.h"
 #include "zip/read_archive_file.h"
 #include "zip/zip_archive.h"
 
@@ -35,6 +37,7 @@ struct level {
 };
 
 struct run {
+  zip::inflate_budget& budget;  // shared by the archive file and every archive in it
   const std::string& path;  // the archive file, whose time a kept volume's outputs must pass
   const std::vector<listed_volume>& keep;
   const member_events& events;
@@ -66,26 +69,20 @@ volume_outcome refused(const std::string& why) {
   return o;
 }
 
-// A member's name as a path: a '\' is a separator, as either system reads it.
-std::string path_of(const zip::zip_member& m) {
-  std::string path = m.name;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
 // What a member is, by its name and first bytes: an archive, a volume (by
-// its first line, or the ending of a layout), or another file.
+// its first line, or the ending of a layout), or another file. Only its
+// first bytes are inflated to judge it.
 member_kind kind_of(const zip::zip_archive& archive, const zip::zip_member& m,
-                    const std::string& path, std::string& refusal) {
-  if (zip::is_zip_name(path)) return member_kind::archive;
-  if (has_data_ending(path)) return member_kind::volume;
-  zip::extract_result head = zip::extract_member(archive, m);
+                    zip::inflate_budget& budget, std::string& refusal) {
+  if (zip::is_zip_name(m.path)) return member_kind::archive;
+  if (has_data_ending(m.path)) return member_kind::volume;
+  const zip::peek_result head = zip::peek_member(archive, m, first_line_reach, budget);
   if (!head.ok()) {
     refusal = head.refusal.message;
     return member_kind::other;
   }
-  const std::size_t n = std::min(head.bytes.size(), first_line_reach);
-  const std::string_view first(reinterpret_cast<const char*>(head.bytes.data()), n);
+  const std::string_view first(reinterpret_cast<const char*>(head.bytes.data()),
+                               head.bytes.size());
   return is_volume(first) ? member_kind::volume : member_kind::other;
 }
 
@@ -103,13 +100,13 @@ std::size_t own_folder_length(const std::vector<planned>& members, std::string_v
 
 // The members of `archive`, in the order of their paths, judged; those
 // whose outputs would be the same refused, all of them.
-std::vector<planned> plan(const level& l) {
+std::vector<planned> plan(const level& l, zip::inflate_budget& budget) {
   std::vector<planned> members;
   for (const zip::zip_member& m : l.archive.members) {
     if (m.is_folder) continue;
     planned p;
     p.member = &m;
-    p.path = path_of(m);
+    p.path = m.path;
     members.push_back(std::move(p));
   }
   std::sort(members.begin(), members.end(),
@@ -119,7 +116,7 @@ std::vector<planned> plan(const level& l) {
   for (std::size_t k = 0; k < members.size(); ++k) {
     planned& p = members[k];
     p.out_path = p.path.substr(own);
-    p.kind = kind_of(l.archive, *p.member, p.path, p.refusal);
+    p.kind = kind_of(l.archive, *p.member, budget, p.refusal);
     if (!p.refusal.empty() || p.kind == member_kind::other) continue;
     if (p.kind == member_kind::archive) {
       const std::string folder = p.out_path.substr(0, p.out_path.size() - zip_ending.size());
@@ -177,13 +174,13 @@ void convert_nested(const level& l, const planned& p, const std::string& archive
     r.events.finished(shown, refused(no.message));
     return;
   }
-  zip::extract_result bytes = zip::extract_member(l.archive, m);
+  zip::extract_result bytes = zip::extract_member(l.archive, m, r.budget);
   if (!bytes.ok()) {
     r.events.finished(shown, refused(bytes.refusal.message));
     return;
   }
   const zip::open_result inner =
-      zip::open_archive(m.name, zip::byte_span(bytes.bytes.data(), bytes.bytes.size()));
+      zip::open_archive(m.path, zip::byte_span(bytes.bytes.data(), bytes.bytes.size()));
   if (!inner.ok()) {
     r.events.finished(shown, refused(inner.refusal.message));
     return;
@@ -202,7 +199,7 @@ void convert_volume_member(const level& l, const planned& p, const std::string& 
     r.events.kept(shown);
     return;
   }
-  zip::extract_result bytes = zip::extract_member(l.archive, *p.member);
+  zip::extract_result bytes = zip::extract_member(l.archive, *p.member, r.budget);
   if (!bytes.ok()) {
     r.events.finished(shown, refused(bytes.refusal.message));
     return;
@@ -218,7 +215,7 @@ void convert_volume_member(const level& l, const planned& p, const std::string& 
 }
 
 void convert_members(const level& l, const std::string& archive_folder, const run& r) {
-  for (const planned& p : plan(l)) {
+  for (const planned& p : plan(l, r.budget)) {
     const std::string shown = with_native_separators(l.shown + "/" + p.path);
     if (!p.refusal.empty()) {
       r.events.finished(shown, refused(p.refusal));
@@ -226,7 +223,7 @@ void convert_members(const level& l, const std::string& archive_folder, const ru
       convert_nested(l, p, archive_folder, r, shown);
     } else if (p.kind == member_kind::other) {
       volume_outcome passed;
-      passed.passed_over = "not a volume";
+      passed.passed_over = "not a volume: neither a volume's first line nor an archive";
       r.events.finished(shown, passed);
     } else {
       convert_volume_member(l, p, archive_folder, r, shown);
@@ -254,7 +251,8 @@ void convert_archive(const std::string& path, const std::vector<listed_volume>& 
     return;
   }
   const std::string folder = with_native_separators(archive_folder(path)) + sys::path_separator;
-  convert_members({archive.archive, path, folder, 1}, folder, {path, keep, events});
+  zip::inflate_budget budget(file.bytes.size());
+  convert_members({archive.archive, path, folder, 1}, folder, {budget, path, keep, events});
 }
 
 }  // namespace cdmg2csv::volumes

@@ -21,6 +21,7 @@
 #include "volumes/convert_archive.h"
 #include "volumes/find_volumes.h"
 #include "volumes/output_file.h"
+#include "volumes/read_volume.h"
 #include "volumes/output_claims.h"
 #include "volumes/serve_volumes.h"
 #include "volumes/volume_catalog.h"
@@ -30,6 +31,7 @@
 #include "volumes/volume_text.h"
 #include "volumes/volumes_arguments.h"
 #include "volumes/write_table.h"
+#include "zip/nested_archive.h"
 
 namespace cdmg2csv::volumes {
 namespace {
@@ -97,10 +99,22 @@ std::vector<found_file> find_files(const volumes_options& o) {
   return files;
 }
 
+// Why the catalog would replace an input, or empty: a file named or
+// begun as a volume, or an archive, by its name or through a link.
+std::string catalog_input_clash(const std::string& catalog) {
+  sys::file_info info;
+  if (sys::look_up(catalog, info) != 0 || info.kind != sys::file_kind::regular) return {};
+  const std::string named = join({"--catalog ", catalog, " names "});
+  if (zip::is_zip_name(catalog)) return named + "an archive";
+  if (has_data_ending(catalog) || why_not_a_volume(catalog).empty()) return named + "a volume";
+  return {};
+}
+
 // Why the catalog would replace a file of the run, or empty: an input, an
 // output beside a volume, or anything in an archive's folder, by its name
 // or through a link.
 std::string catalog_clash(const std::string& catalog, const std::vector<found_file>& files) {
+  if (std::string why = catalog_input_clash(catalog); !why.empty()) return why;
   const std::string key = place_key(catalog);
   const std::string named = join({"--catalog ", catalog, " names "});
   for (const found_file& f : files) {
@@ -194,6 +208,7 @@ int convert_volumes(const volumes_options& o, std::string_view program) {
     sys::file_info info;
     if (sys::look_up(path, info) != 0) return misuse(join({"no file or folder ", path}));
   }
+  if (const std::string why = catalog_input_clash(o.catalog); !why.empty()) return misuse(why);
   const std::vector<found_file> files = find_files(o);
   if (!o.catalog.empty()) {
     if (const std::string why = catalog_clash(o.catalog, files); !why.empty()) return misuse(why);
@@ -217,7 +232,8 @@ int convert_volumes(const volumes_options& o, std::string_view program) {
                                                  [&shown](const found_file&, const results& r) {
                                                    for (const shown_result& s : r)
                                                      shown.record(s.path, s.result);
-                                                 });
+                                                 },
+                                                 true);
     for (const found_file& f : files) {
       if (batch::stop_signal != 0) break;
       const std::optional<results> settled = settled_without_worker(f, old);

@@ -100,14 +100,14 @@ volume_result ended(const batch::worker_answer& answer) {
 }  // namespace
 
 std::string request_text(const volume_request& r) {
-  if (!r.archive) return join({"v", r.path});
+  if (!r.archive) return batch::framed_answer(join({"v", r.path}));
   std::string text = join({"z", batch::framed_answer(r.path)});
   for (const listed_volume& v : r.keep) {
     std::string tables;
     for (const int n : v.tables) tables += (tables.empty() ? "" : ",") + std::to_string(n);
     text += batch::framed_answer(v.shown) + batch::framed_answer(tables);
   }
-  return text;
+  return batch::framed_answer(text);
 }
 
 bool read_request(std::string_view text, volume_request& r) {

@@ -56,10 +56,10 @@ struct volume_request {
   std::vector<listed_volume> keep;
 };
 
-/// The request as the worker reads it.
+/// The request as it is sent, framed.
 [[nodiscard]] std::string request_text(const volume_request& r);
 
-/// Reads a request; false if it is not one.
+/// Reads a request (a frame's text); false if it is not one.
 [[nodiscard]] bool read_request(std::string_view text, volume_request& r);
 
 /// The part a worker sends before it converts a volume: `shown` as the run

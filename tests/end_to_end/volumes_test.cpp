@@ -52,7 +52,8 @@ TEST(Volumes, AFolderOfMixedFiles) {
       "ok  data/a/CE89146.V1  3 channels\n"
       "ok  data/a/CE89146.V2  3 channels\n"
       "ok  data/b/deeper/NEWPORT.RAW  3 channels\n"
-      "ok  data/ce36456p_CE36456.V2  3 channels\n",
+      "ok  data/ce36456p_CE36456.V2  3 channels\n"
+      "passed over 2 files that are not volumes: data/a/CE89146.V3, data/a/README.txt\n",
       r.out);
   EXPECT_EQ("", r.err);
   EXPECT_EQ(
@@ -71,11 +72,15 @@ TEST(Volumes, AFolderOfMixedFiles) {
       << v1.substr(0, 80);
   const std::string catalog = read_output(dir / "catalog.csv");
   EXPECT_TRUE(catalog.starts_with(
-      "volume,channel,orientation,station,status,points,dt,units,peak,time_of_peak,stated_peak,"
-      "stated_time,check,reason\n"
-      "data/a/CE89146.V1,1,360 Deg,89146,ok,13200,0.005,g,0.079180,30.590,0.079,30.590,,\n"))
+      "volume,channel,station_channel,orientation,station,status,points,dt,units,peak,"
+      "time_of_peak,stated_peak,stated_time,check,reason\n"
+      "data/a/CE89146.V1,1,,360 Deg,89146,ok,13200,0.005,g,0.079180,30.590,0.079,30.590,,\n"))
       << catalog;
-  EXPECT_EQ(13, std::count(catalog.begin(), catalog.end(), '\n'));
+  // A row per channel, and one for each file passed over, in path order.
+  EXPECT_NE(std::string::npos,
+            catalog.find("\ndata/a/CE89146.V3,,,,,passed over,,,,,,,,,\"CE89146.V3:1: not a volume"))
+      << catalog;
+  EXPECT_EQ(15, std::count(catalog.begin(), catalog.end(), '\n'));
 }
 
 TEST(Volumes, Misuse) {
@@ -133,7 +138,8 @@ TEST(Volumes, AFailedVolumeSaysWhereAndLeavesNothing) {
       // Inside the first channel's acceleration.
       {"cut short", v2.substr(0, v2.size() / 6), ""},
       {"not a volume, given by name", "Response spectra\n",
-       "FAILED  data/CE89146.V2  not a volume: its first line starts none\n"},
+       "FAILED  data/CE89146.V2  CE89146.V2:1: not a volume: its first line starts none of the "
+       "layouts read (V1, V2, RAW), found \"Response spectra\"\n"},
   };
   for (const failure_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,7 +161,7 @@ TEST(Volumes, AFailedVolumeSaysWhereAndLeavesNothing) {
     EXPECT_EQ((std::vector<std::string>{"CE89146.V2", "CE89146.V2.chan1.csv"}),
               files_holding(dir / "data", "CE89146"));
     EXPECT_TRUE(files_holding(dir.path(), ".partial").empty());
-    EXPECT_NE(std::string::npos, read_file(dir / "c.csv").find("data/CE89146.V2,,,,failed,"));
+    EXPECT_NE(std::string::npos, read_file(dir / "c.csv").find("data/CE89146.V2,,,,,failed,"));
   }
 }
 
@@ -217,9 +223,9 @@ TEST(Volumes, ResumeKeepsWhatIsCurrent) {
 #ifndef CDMG2CSV_WINDOWS
 // A stop while a volume is being converted: it is listed as interrupted,
 // never failed, its outputs are not touched, and nothing starts after it.
-// The conversion is held where it writes its first table: a temporary of
-// that name, made and held by the test, which the search's look at every
-// file does not wait for.
+// The conversion is held where it opens the volume, which the test holds:
+// the search judges a file named as a volume is by its name, without
+// opening it.
 TEST(LinuxOnlyVolumes, AStopIsAStop) {
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
@@ -228,15 +234,13 @@ TEST(LinuxOnlyVolumes, AStopIsAStop) {
     put(dir.path(), "data/b/CE89146.V2", real_volume("CE89146.V2"));
     put(dir.path(), "data/b/CE89146.V2.chan1.csv", "an old table\n");
     put(dir.path(), "data/c/CE89146.V2", real_volume("CE89146.V2"));
-    put(dir.path(), "data/b/.CE89146.V2.chan1.csv.partial", "");
-    held_file held(dir / "data/b/.CE89146.V2.chan1.csv.partial");
+    held_file held(dir / "data/b/CE89146.V2");
     ASSERT_TRUE(held.held());
     run_options o = volumes({"-j", "1", "--catalog", "c.csv", "data"});
     o.own_process_group = true;
     live_program p = start_program(dir.path(), o);
     ASSERT_TRUE(wait_for_output(p, "ok  data/a/CE89146.V2"));
-    // The next volume's worker reaches the held file soon after.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(held.wait_until_wanted());
     kill(signal == SIGINT ? -p.pid : p.pid, signal);
     const run_result r = wait_program(p, 10);
     held.release();
@@ -248,7 +252,7 @@ TEST(LinuxOnlyVolumes, AStopIsAStop) {
     EXPECT_FALSE(fs::exists(dir / "data/c/CE89146.V2.json"));
     EXPECT_TRUE(files_holding(dir.path(), ".partial").empty());
     EXPECT_NE(std::string::npos,
-              read_file(dir / "c.csv").find("data/b/CE89146.V2,,,,interrupted,"));
+              read_file(dir / "c.csv").find("data/b/CE89146.V2,,,,,interrupted,"));
   }
 }
 #endif

@@ -79,7 +79,9 @@ TEST(VolumesZip, SameTablesAsTheVolumesUnzipped) {
       "ok  in/event.zip/st2.zip/deep.zip/sta/NEWPORT.RAW  3 channels\n"
       "ok  in/station.zip/CE89146.V1  3 channels\n"
       "ok  in/station.zip/sta/CHAN001.V2  3 channels\n"
-      "ok  in/station.zip/sta/NEWPORT.RAW  3 channels\n",
+      "ok  in/station.zip/sta/NEWPORT.RAW  3 channels\n"
+      "passed over 3 files that are not volumes: in/event.zip/st1.zip/sta/CHAN001.V3, "
+      "in/event.zip/st2.zip/deep.zip/sta/CHAN001.V3, in/station.zip/sta/CHAN001.V3\n",
       zipped.out);
   std::map<std::string, std::string> expected = files_under(dir / "plain");
   for (const char* volume : {"CE89146.V1", "sta/CHAN001.V2", "sta/NEWPORT.RAW"})
@@ -89,7 +91,12 @@ TEST(VolumesZip, SameTablesAsTheVolumesUnzipped) {
     EXPECT_EQ(expected, files_under(dir / folder));
   }
   const std::string plain_rows = rows_after(read_file(dir / "plain.csv"), "plain/");
-  const std::string zip_catalog = read_file(dir / "zip.csv");
+  std::string zip_catalog = read_file(dir / "zip.csv");
+  // The spectra file, listed as passed over, which the unzipped folder lacks.
+  const std::string passed = "in/event.zip/st1.zip/sta/CHAN001.V3,,,,,passed over,";
+  const std::size_t passed_at = zip_catalog.find(passed);
+  ASSERT_NE(std::string::npos, passed_at) << zip_catalog;
+  zip_catalog.erase(passed_at, zip_catalog.find('\n', passed_at) + 1 - passed_at);
   // The rows of the first station inside the event zip.
   const std::string st1_rows = zip_catalog.substr(0, zip_catalog.find("in/event.zip/st2"));
   EXPECT_SAME_TEXT(plain_rows, rows_after(st1_rows, "in/event.zip/st1.zip/"));
