@@ -1,9 +1,13 @@
 #include "batch/catalog_file.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <filesystem>
 #include <system_error>
 
+#include "batch/batch_signals.h"
 #include "batch/utf8_path.h"
 #include "constants.h"
 #include "io/system.h"
@@ -14,9 +18,16 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t write_size = 64 * 1024;
+constexpr auto reader_poll = std::chrono::milliseconds(50);
 constexpr std::string_view partial_ending = ".partial";
 
 }  // namespace
+
+std::FILE* open_old_catalog(const std::string& path) {
+  sys::file_info info;
+  if (sys::look_up(path, info) != 0 || info.kind != sys::file_kind::regular) return nullptr;
+  return sys::open_stream(path, "rb");
+}
 
 catalog_file::~catalog_file() {
   if (fd_ < 0) return;
@@ -34,18 +45,28 @@ std::string catalog_file::open(const std::string& path, std::string_view header)
   std::error_code ec;
   const fs::file_status status = fs::status(path_from_utf8(path), ec);
   if (fs::exists(status) && !fs::is_regular_file(status)) {
-    const int fd = sys::open(path, sys::open_mode::write);
+    // A FIFO waits for its reader, a stop heard meanwhile.
+    int fd = sys::open(path, sys::open_mode::write_now);
+    while (fd == -ENXIO && stop_signal == 0) {
+      std::this_thread::sleep_for(reader_poll);
+      fd = sys::open(path, sys::open_mode::write_now);
+    }
+    if (fd == -ENXIO) return "interrupted while waiting for a reader of " + path;
     if (fd < 0) return failure(path, -fd);
     fd_ = fd;
   } else {
     // Through a link, the file it leads to is what is replaced: not the
     // link.
-    target_ = fs::is_symlink(fs::symlink_status(path, ec)) ? fs::weakly_canonical(path, ec).string()
-                                                           : path;
+    const fs::path named = path_from_utf8(path);
+    target_ = fs::is_symlink(fs::symlink_status(named, ec))
+                  ? utf8_from_path(fs::weakly_canonical(named, ec))
+                  : path;
     if (target_.empty()) target_ = path;
     partial_ = target_ + std::string(partial_ending);
-    fs::remove(path_from_utf8(partial_), ec);  // of a run that ended before it could clean up
-    const int fd = sys::open(partial_, sys::open_mode::create);
+    // Of a run that ended before it could clean up, or planted there: the
+    // new one is made by the open, so that nothing is written through a link.
+    (void)sys::remove_file(partial_);
+    const int fd = sys::open(partial_, sys::open_mode::create_new);
     if (fd < 0) {
       const std::string why = failure(partial_, -fd);
       partial_.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,12 @@ namespace cdmg2csv::batch {
 /// stays whole until then; through a link, that is the file the link leads
 /// to. A path that is not a regular file (a device, a FIFO, or a link to
 /// one) is written through, as the user asked.
+/// The old catalog at `path`, opened for reading as a C stream, for
+/// --resume: nullptr where there is none, or it is not a regular file (a
+/// FIFO's or a device's rows are nothing to resume from, and reading one
+/// would wait for a writer).
+std::FILE* open_old_catalog(const std::string& path);
+
 class catalog_file {
  public:
   catalog_file() = default;
@@ -21,7 +28,9 @@ class catalog_file {
 
   /// Opens the catalog for writing and writes `header`, its first row
   /// without a line end. Empty, or why it cannot be written ("cannot write
-  /// catalog.csv.partial: Permission denied"), with nothing left behind.
+  /// catalog.csv.partial: Permission denied"), with nothing left behind. A
+  /// FIFO is waited for until it has a reader, or a stop comes (then the
+  /// reason says so, and stop_signal is set).
   std::string open(const std::string& path, std::string_view header);
 
   /// Adds a row, as CSV without its line end. A failed write is remembered

@@ -35,6 +35,12 @@ int misuse(const std::string& why) {
   return exit_misuse;
 }
 
+// A stop heard before any record began, waiting for the catalog's reader.
+int interrupted_before_any() {
+  sys::write_text(sys::stderr_fd, "cdmg2csv-batch: interrupted; no record was converted\n");
+  return exit_interrupted;
+}
+
 // What the first walk learns: how many records, and whether any has all
 // three components.
 struct survey {
@@ -92,7 +98,7 @@ bool still_current(const found_record& r, const std::string (&names)[names_per_r
 class old_catalog {
  public:
   old_catalog(const std::string& file, const std::string& ending)
-      : file_(file.empty() ? nullptr : sys::open_stream(file, "rb")),
+      : file_(file.empty() ? nullptr : open_old_catalog(file)),
         reader_(file_ != nullptr ? std::optional<catalog_reader>(file_) : std::nullopt),
         ending_(ending) {
     advance();
@@ -198,7 +204,7 @@ int convert_records(const batch_options& o, std::string_view program) {
   catalog_file catalog;
   if (!o.catalog.empty()) {
     if (const std::string why = catalog.open(o.catalog, catalog_header()); !why.empty())
-      return misuse(why);
+      return stop_signal != 0 ? interrupted_before_any() : misuse(why);
   }
   report shown(progress ? s.records : -1, o.catalog.empty() ? nullptr : &catalog);
   std::string worker = sys::own_path();

@@ -33,13 +33,22 @@ class worker_pool {
   /// In the items' order, one thread at a time, no lock held.
   using deliver = std::function<void(const item&, const outcome&)>;
 
-  /// With `in_parts`, workers answer in parts (worker_process::ask_in_parts).
+  /// How the program's workers talk: answers in parts
+  /// (worker_process::ask_in_parts), and their standard error shown.
+  struct style {
+    bool answers_in_parts = false;
+    bool errors_shown = false;
+  };
+
   worker_pool(int jobs, std::string program, std::string worker_argument, interpret read,
-              deliver on_outcome, bool in_parts = false)
-      : jobs_(jobs), in_parts_(in_parts), read_(std::move(read)), deliver_(std::move(on_outcome)) {
+              deliver on_outcome, style how = {})
+      : jobs_(jobs),
+        in_parts_(how.answers_in_parts),
+        read_(std::move(read)),
+        deliver_(std::move(on_outcome)) {
     for (int slot = 0; slot < jobs_; ++slot)
-      drivers_.emplace_back([this, slot, program, worker_argument] {
-        worker_process worker(slot, program, worker_argument);
+      drivers_.emplace_back([this, slot, program, worker_argument, how] {
+        worker_process worker(slot, program, worker_argument, how.errors_shown);
         drive(worker);
       });
   }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstring>
+#include <utility>
 
 #include "batch/batch_signals.h"
 #include "constants.h"
@@ -29,15 +30,6 @@ int stop_shown_by(const sys::child_end& end, std::string_view diagnostic) {
   if (end.exited && end.status == exit_interrupted)
     return diagnostic.starts_with("Killed") ? SIGTERM : SIGINT;
   return 0;
-}
-
-// Reads all a descriptor gives until its end.
-std::string read_to_end(int fd) {
-  std::string text;
-  char chunk[4096];
-  for (long n; (n = sys::read(fd, chunk, sizeof chunk)) > 0;)
-    text.append(chunk, static_cast<std::size_t>(n));
-  return text;
 }
 
 // Lines as this program writes them: on Windows a worker's CR LF would
@@ -92,14 +84,34 @@ bool frame_reader::next(int fd, std::string& text, bool& broken) {
   }
 }
 
-worker_process::worker_process(int slot, std::string program, std::string argument)
-    : slot_(slot), program_(std::move(program)), argument_(std::move(argument)) {}
+worker_process::worker_process(int slot, std::string program, std::string argument,
+                               bool errors_shown)
+    : slot_(slot),
+      program_(std::move(program)),
+      argument_(std::move(argument)),
+      errors_shown_(errors_shown) {}
 
 worker_process::~worker_process() {
   if (process_.id == -1) return;
   // The end of its requests ends a worker waiting for the next.
   register_worker(slot_, -1);
+  (void)sys::close(process_.input);
+  process_.input = -1;
+  (void)errors_read();
   (void)sys::wait_child(process_);
+}
+
+void worker_process::read_errors() {
+  char chunk[4096];
+  for (long n; (n = sys::read(process_.errors, chunk, sizeof chunk)) > 0;) {
+    errors_.append(chunk, static_cast<std::size_t>(n));
+    if (errors_shown_) sys::write_text(sys::stderr_fd, std::string_view(chunk, static_cast<std::size_t>(n)));
+  }
+}
+
+std::string worker_process::errors_read() {
+  if (errors_reader_.joinable()) errors_reader_.join();
+  return std::exchange(errors_, std::string());
 }
 
 bool worker_process::start(worker_answer& failed) {
@@ -109,12 +121,13 @@ bool worker_process::start(worker_answer& failed) {
     return false;
   }
   register_worker(slot_, process_.id);
+  errors_reader_ = std::thread([this] { read_errors(); });
   return true;
 }
 
 worker_answer worker_process::end_of_worker() {
   worker_answer a;
-  a.diagnostic = without_carriage_returns(read_to_end(process_.errors));
+  a.diagnostic = without_carriage_returns(errors_read());
   // Forgotten before it is reaped: a signal passed on must not reach
   // another process that takes its id.
   register_worker(slot_, -1);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "io/process.h"
@@ -56,7 +57,12 @@ class frame_reader {
 /// batch's slot `slot`, for a stop to be passed on to it.
 class worker_process {
  public:
-  worker_process(int slot, std::string program, std::string argument);
+  /// With `errors_shown`, what the worker writes on its standard error is
+  /// written on this program's as it comes (a worker that is to say
+  /// nothing there has something to tell the user, as a sanitizer's
+  /// report); either way it is read as it comes, so that a worker never
+  /// waits on a full pipe, and kept for the answer of a worker that ends.
+  worker_process(int slot, std::string program, std::string argument, bool errors_shown = false);
   ~worker_process();
   worker_process(const worker_process&) = delete;
   worker_process& operator=(const worker_process&) = delete;
@@ -77,13 +83,20 @@ class worker_process {
  private:
   bool start(worker_answer& failed);
   worker_answer end_of_worker();
+  // Reads the worker's standard error until its end, on a thread of its own.
+  void read_errors();
+  // Waits for that end, and takes what was read.
+  std::string errors_read();
   worker_answer ask(const std::string& request, bool in_parts);
 
   const int slot_;
   const std::string program_;
   const std::string argument_;
+  const bool errors_shown_;
   sys::child process_;
   frame_reader answers_;  // what the worker said, not yet taken
+  std::thread errors_reader_;
+  std::string errors_;  // what the worker wrote on its standard error; the reader's until joined
 };
 
 }  // namespace cdmg2csv::batch

@@ -83,6 +83,7 @@ enum class open_mode {
   read_now,    // the same, but fails at once where the open would wait (a FIFO, a lease)
   read_write,  // an existing file, for reading and writing, content untouched
   write,       // an existing file, for writing only: waits for a FIFO's reader
+  write_now,   // the same, but fails at once (-ENXIO) where a FIFO has no reader yet
   create,      // a new empty file, for reading and writing
   create_new,  // the same, made by this open: fails where the name exists, a link included
 };

@@ -119,6 +119,7 @@ int open(std::string_view name, open_mode mode) {
     case open_mode::read_now: flags |= O_RDONLY | O_NONBLOCK; break;
     case open_mode::read_write: flags |= O_RDWR; break;
     case open_mode::write: flags |= O_WRONLY; break;
+    case open_mode::write_now: flags |= O_WRONLY | O_NONBLOCK; break;
     case open_mode::create: flags |= O_RDWR | O_CREAT; break;
     // With O_EXCL no link at the name is followed: the open fails.
     case open_mode::create_new: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
@@ -126,7 +127,10 @@ int open(std::string_view name, open_mode mode) {
   int fd;
   do fd = ::open(std::string(name).c_str(), flags, 0666);
   while (fd < 0 && errno == EINTR);
-  return fd < 0 ? -errno : fd;
+  if (fd < 0) return -errno;
+  // Once open, writes wait as any others do.
+  if (mode == open_mode::write_now) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 long read(int fd, char* p, std::size_t n) {

@@ -149,7 +149,8 @@ int open(std::string_view name, open_mode mode) {
     case open_mode::read:
     case open_mode::read_now: flags |= _O_RDONLY; break;
     case open_mode::read_write:
-    case open_mode::write: flags |= _O_RDWR; break;
+    case open_mode::write:
+    case open_mode::write_now: flags |= _O_RDWR; break;
     case open_mode::create: flags |= _O_RDWR | _O_CREAT; break;
     case open_mode::create_new: flags |= _O_RDWR | _O_CREAT | _O_EXCL; break;
   }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "io/system.h"
 #include "volumes/field_stores.h"
 #include "volumes/output_file.h"
 #include "volumes/sidecar_text.h"
@@ -52,13 +53,19 @@ volume_error stage_all(const volume& v, const std::string& folder, std::vector<s
                [&](output_file& out) { return write_output(out, sidecar); });
 }
 
+// Puts the outputs in place as one step that a stop does not cut: the
+// handlers of a stop wait for it, so that a volume stopped meanwhile has
+// all its outputs old or all new.
 volume_error put_in_place(const std::vector<staged>& outputs, std::vector<std::string>& written) {
+  sys::begin_table_write();
+  volume_error e;
   for (const staged& s : outputs) {
-    volume_error e = rename_output(s.partial, s.final);
-    if (failed(e)) return e;
+    e = rename_output(s.partial, s.final);
+    if (failed(e)) break;
     written.push_back(s.final);
   }
-  return {};
+  sys::end_table_write();
+  return e;
 }
 
 }  // namespace

@@ -216,8 +216,11 @@ int convert_volumes(const volumes_options& o, std::string_view program) {
   const old_rows old = o.resume ? read_volume_catalog(o.catalog) : old_rows{};
   batch::catalog_file catalog;
   if (!o.catalog.empty()) {
-    if (const std::string why = catalog.open(o.catalog, volume_catalog_header()); !why.empty())
-      return misuse(why);
+    if (const std::string why = catalog.open(o.catalog, volume_catalog_header()); !why.empty()) {
+      if (batch::stop_signal == 0) return misuse(why);
+      sys::write_text(sys::stderr_fd, "cdmg2csv-volumes: interrupted; no volume was converted\n");
+      return exit_interrupted;
+    }
   }
   volume_report shown(o.catalog.empty() ? nullptr : &catalog);
   std::string worker = sys::own_path();
@@ -233,7 +236,7 @@ int convert_volumes(const volumes_options& o, std::string_view program) {
                                                    for (const shown_result& s : r)
                                                      shown.record(s.path, s.result);
                                                  },
-                                                 true);
+                                                 {true, true});
     for (const found_file& f : files) {
       if (batch::stop_signal != 0) break;
       const std::optional<results> settled = settled_without_worker(f, old);

@@ -1,5 +1,6 @@
 #include "volumes/serve_volumes.h"
 
+#include <csignal>
 #include <string>
 
 #include "batch/worker_process.h"
@@ -15,9 +16,17 @@ namespace {
 
 constexpr int exit_broken_request = 2;
 
+// A stop ends the worker, but not while it puts a volume's outputs in
+// place: the program then removes what the volume begun left.
+extern "C" void stop_worker(int) {
+  sys::wait_for_table_write();
+  sys::exit_now(exit_interrupted);
+}
+
 }  // namespace
 
 int serve_volumes() {
+  for (const int sig : {SIGINT, SIGTERM}) sys::install_handler(sig, stop_worker);
   sys::report_write_signals_as_errors();
   sys::keep_freed_memory();
   // Answers go on a copy of standard output, byte for byte; anything else

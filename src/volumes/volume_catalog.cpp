@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "batch/catalog.h"
+#include "batch/catalog_file.h"
 #include "io/system.h"
 
 namespace cdmg2csv::volumes {
@@ -92,7 +93,7 @@ bool volume_row_of_fields(const std::vector<std::string>& fields, volume_row& ro
 
 std::map<std::string, std::vector<volume_row>> read_volume_catalog(const std::string& path) {
   std::map<std::string, std::vector<volume_row>> rows;
-  std::FILE* file = sys::open_stream(path, "rb");
+  std::FILE* file = batch::open_old_catalog(path);
   if (file == nullptr) return rows;
   std::string text;
   char chunk[65536];
