@@ -1,5 +1,6 @@
 #include "volumes/summarise_channel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -66,7 +67,18 @@ found_peak largest_magnitude(const data_series& s) {
 }
 
 double half_unit(std::string_view text) {
-  return 0.5 * std::pow(10.0, -decimals_of(text)) * peak_slack;
+  return 0.5 * std::pow(10.0, -decimals_of(text));
+}
+
+// The step from sample `k` to its neighbours: dt, or for the file's own
+// times the larger of the gaps on either side.
+double step_at(const channel& c, std::size_t k) {
+  if (c.times.empty()) return c.dt;
+  double step = 0;
+  const double here = decimal_value(c.times[k]);
+  if (k > 0) step = std::max(step, here - decimal_value(c.times[k - 1]));
+  if (k + 1 < c.times.size()) step = std::max(step, decimal_value(c.times[k + 1]) - here);
+  return step;
 }
 
 // The stated peak in the data's units: a peak in g for data in g/10 is ten
@@ -78,13 +90,18 @@ std::string stated_in_data_units(const data_series& s) {
 
 bool peak_agrees(const channel& c, const data_series& s, const std::string& stated,
                  const found_peak& p) {
-  double value = decimal_value(stated);
-  double tolerance = half_unit(stated);
+  const double value = decimal_value(stated);
+  // A whisker more, so that a difference of exactly the tolerance, which
+  // binary fractions may make a bit larger, agrees.
+  constexpr double rounding = 1e-9;
+  const double tolerance =
+      (half_unit(stated) + peak_relative_tolerance * std::fabs(value)) * (1 + rounding);
   for (std::size_t k : p.ties) {
-    bool same_value = std::fabs(decimal_value(s.fields[k]) - value) <= tolerance;
-    bool same_time = s.peak.time.empty() ||
-                     std::fabs(decimal_value(sample_time(c, k)) - decimal_value(s.peak.time)) <=
-                         half_unit(s.peak.time);
+    const bool same_value = std::fabs(decimal_value(s.fields[k]) - value) <= tolerance;
+    const bool same_time =
+        s.peak.time.empty() ||
+        std::fabs(decimal_value(sample_time(c, k)) - decimal_value(s.peak.time)) <=
+            (half_unit(s.peak.time) + step_at(c, k)) * (1 + rounding);
     if (same_value && same_time) return true;
   }
   return false;

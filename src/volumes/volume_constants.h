@@ -16,7 +16,8 @@
 //   a value not known            -999, in any header
 //   largest exact step           9 decimals of a second
 //   table write buffer           256 KiB, written whole
-//   peak slack                   half a unit of the stated last decimal, and 1 % more
+//   peak agreement               half a unit of the stated last decimal and 0.1 %;
+//                                in time, half a unit of the stated last decimal and a step
 
 namespace cdmg2csv::volumes {
 
@@ -60,9 +61,12 @@ inline constexpr long long unknown_value = -999;
 // Steps are exact decimals of at most this many places (1/200 s is 0.005).
 inline constexpr int max_step_decimals = 9;
 
-// Stated peaks are rounded to their last decimal: a found peak within half a
-// unit of it, and this fraction more for the rounding of the data, agrees.
-inline constexpr double peak_slack = 1.01;
+// A stated peak agrees with the data's where they differ by no more than
+// half a unit of the stated last decimal plus this fraction of the stated
+// value (headers state peaks computed before the data were rounded), at a
+// time within half a unit of the stated time's last decimal and one
+// sample's step.
+inline constexpr double peak_relative_tolerance = 0.001;
 
 inline constexpr std::size_t table_buffer_size = std::size_t{1} << 18;
 

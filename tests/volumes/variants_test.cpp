@@ -208,6 +208,21 @@ TEST(variants, checks_fire_when_the_header_and_the_data_differ) {
   const check_case cases[] = {
       {"v1_peak", "CE89146.V1", "Max  =   .079", ".079 g , at  30.590", ".085 g , at  30.600", 0,
        "acceleration: stated peak 0.085 at 30.600 s, found 0.079180 at 30.590 s"},
+      // One unit of the last stated digit off: for a peak of 0.079 that is
+      // more than 0.1 % and half a unit.
+      {"v1_peak_one_unit_off", "CE89146.V1", "Max  =   .079", ".079 g", ".080 g", 0,
+       "acceleration: stated peak 0.080 at 30.590 s, found 0.079180 at 30.590 s"},
+      // Two units of the last digit of 3.150 are within 0.1 % of it: agreement,
+      // as real headers state peaks of data since rounded.
+      {"v2_peak_within_the_tolerance", "CE89146.V2", "Peak   velocity   =     3.150", "3.150",
+       "3.152", 0, ""},
+      {"v2_peak_beyond_the_tolerance", "CE89146.V2", "Peak   velocity   =     3.150", "3.150",
+       "3.155", 0, "velocity: stated peak 3.155 at 30.650 s, found 3.1497670 at 30.650 s"},
+      // A sample's step off in time is the same peak; two are not.
+      {"v2_peak_a_step_later", "CE89146.V2", "Peak   velocity   =     3.150", "30.650", "30.655",
+       0, ""},
+      {"v2_peak_two_steps_later", "CE89146.V2", "Peak   velocity   =     3.150", "30.650",
+       "30.660", 0, "velocity: stated peak 3.150 at 30.660 s, found 3.1497670 at 30.650 s"},
       {"v1_peak_time", "CE89146.V1", "Max  =   .079", "30.590", "31.590", 0,
        "acceleration: stated peak 0.079 at 31.590 s, found 0.079180 at 30.590 s"},
       {"v1_points", "CE89146.V1", "No. of Points =  13200", "13200", "13000", 0,
