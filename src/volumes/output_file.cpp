@@ -27,6 +27,13 @@ volume_error read_whole_file(const std::string& path, std::string& out) {
   if (fd < 0) return io_error(volume_error_kind::cannot_read, path, fd);
   sys::file_info info;
   int looked = sys::look_up(fd, info);
+  // Refused before a byte is read: no volume is this large.
+  if (looked == 0 && static_cast<unsigned long long>(info.size) > text_lines::max_text_size) {
+    sys::close(fd);
+    volume_error e = error_at(volume_error_kind::too_large);
+    e.found = info.size;
+    return e;
+  }
   // One byte more than the file's size, so that the read that finds its end
   // needs no second buffer; a file that grows meanwhile doubles it.
   out.clear();

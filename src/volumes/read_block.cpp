@@ -82,8 +82,7 @@ volume_error short_line(std::size_t line_number, std::size_t taken, block_layout
 
 }  // namespace
 
-std::size_t field_room(const std::vector<std::string_view>& lines, std::size_t at,
-                       std::size_t wanted) {
+std::size_t field_room(const text_lines& lines, std::size_t at, std::size_t wanted) {
   constexpr std::size_t room_per_line = 16;  // more than any layout's fields to a line
   std::size_t left = at < lines.size() ? lines.size() - at : 0;
   return std::min(wanted, left * room_per_line);
@@ -104,9 +103,8 @@ block_layout layout_of_line(std::string_view line) {
   return {i, (line.size() + i - 1) / i};
 }
 
-volume_error read_block(const std::vector<std::string_view>& lines, std::size_t& at,
-                        block_layout layout, std::size_t wanted,
-                        std::vector<std::string_view>& fields) {
+volume_error read_block(const text_lines& lines, std::size_t& at, block_layout layout,
+                        std::size_t wanted, std::vector<std::string_view>& fields) {
   const std::size_t full = layout.per_line * layout.width;
   for (; at < lines.size(); ++at) {
     std::string_view line = lines[at];
@@ -135,8 +133,7 @@ volume_error read_block(const std::vector<std::string_view>& lines, std::size_t&
   return {};
 }
 
-volume_error take_end_line(const std::vector<std::string_view>& lines, std::size_t& at,
-                           int channel) {
+volume_error take_end_line(const text_lines& lines, std::size_t& at, int channel) {
   if (at >= lines.size() || !is_end_line(lines[at]))
     return line_error(volume_error_kind::no_end_line, lines, at, channel);
   ++at;

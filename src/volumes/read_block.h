@@ -6,6 +6,7 @@
 
 #include "volumes/count_line.h"
 #include "volumes/volume_error.h"
+#include "volumes/volume_text.h"
 
 // A data block: lines of fixed-width fields after a count line (or after the
 // headers, for time/value pairs), up to the next count line or the end line.
@@ -22,13 +23,11 @@ block_layout layout_of_line(std::string_view line);
 /// How many fields to make room for at first: `wanted`, but no more than the
 /// lines left could hold at a few to a line, so that a count line stating
 /// absurdly many points costs nothing before the data show it is wrong.
-std::size_t field_room(const std::vector<std::string_view>& lines, std::size_t at,
-                       std::size_t wanted);
+std::size_t field_room(const text_lines& lines, std::size_t at, std::size_t wanted);
 
 /// Steps over a channel's end line at lines[at]; no_end_line, located,
 /// where something else stands there or the text has ended.
-volume_error take_end_line(const std::vector<std::string_view>& lines, std::size_t& at,
-                           int channel);
+volume_error take_end_line(const text_lines& lines, std::size_t& at, int channel);
 
 /// Reads fields from lines[at] on into `fields` (trimmed views), leaving `at`
 /// on the line that ended the block: a count line, an end line, or the end
@@ -37,8 +36,7 @@ volume_error take_end_line(const std::vector<std::string_view>& lines, std::size
 /// short of fields where more follow, is not_a_number, located at the
 /// field's columns with its text as written. Never reads a line twice, never
 /// pads: fewer fields than wanted is for the caller to judge.
-volume_error read_block(const std::vector<std::string_view>& lines, std::size_t& at,
-                        block_layout layout, std::size_t wanted,
-                        std::vector<std::string_view>& fields);
+volume_error read_block(const text_lines& lines, std::size_t& at, block_layout layout,
+                        std::size_t wanted, std::vector<std::string_view>& fields);
 
 }  // namespace cdmg2csv::volumes

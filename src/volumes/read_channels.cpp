@@ -7,7 +7,7 @@
 
 namespace cdmg2csv::volumes {
 
-std::size_t skip_blank_lines(const std::vector<std::string_view>& lines, std::size_t at) {
+std::size_t skip_blank_lines(const text_lines& lines, std::size_t at) {
   while (at < lines.size() && trim(lines[at]).empty()) ++at;
   return at;
 }

@@ -6,13 +6,14 @@
 
 #include "volumes/volume.h"
 #include "volumes/volume_error.h"
+#include "volumes/volume_text.h"
 
 // The steps every reader takes between channels.
 
 namespace cdmg2csv::volumes {
 
 /// The index of the first line from `at` on that is not blank.
-std::size_t skip_blank_lines(const std::vector<std::string_view>& lines, std::size_t at);
+std::size_t skip_blank_lines(const text_lines& lines, std::size_t at);
 
 /// Adds a channel read whole to the volume, taking the station's facts from
 /// the first. repeated_channel when the volume has its number already, as

@@ -15,8 +15,7 @@
 namespace cdmg2csv::volumes {
 namespace {
 
-volume_error missing(const std::vector<std::string_view>& lines, std::size_t at, int channel,
-                     series_kind kind) {
+volume_error missing(const text_lines& lines, std::size_t at, int channel, series_kind kind) {
   volume_error e = line_error(volume_error_kind::missing_series, lines, at, channel);
   e.series = kind_name(kind);
   return e;
@@ -31,8 +30,7 @@ bool times_fit(const channel& c) {
 
 // One series of `kind` from its count line at lines[at]; leaves `at` after
 // its block.
-volume_error read_series(const std::vector<std::string_view>& lines, std::size_t& at, channel& c,
-                         series_kind kind) {
+volume_error read_series(const text_lines& lines, std::size_t& at, channel& c, series_kind kind) {
   count_line count;
   volume_error e = parse_count_line(lines[at], at + 1, count);
   if (failed(e)) return e;
@@ -81,7 +79,7 @@ volume_error read_series(const std::vector<std::string_view>& lines, std::size_t
   return {};
 }
 
-volume_error read_channel(const std::vector<std::string_view>& lines, std::size_t& at, channel& c,
+volume_error read_channel(const text_lines& lines, std::size_t& at, channel& c,
                           std::span<const series_kind> kinds) {
   volume_error e = read_headers(lines, at, c);
   if (failed(e)) return e;
@@ -114,7 +112,7 @@ volume_error read_channel(const std::vector<std::string_view>& lines, std::size_
 
 }  // namespace
 
-volume_error read_counted_channels(const std::vector<std::string_view>& lines, volume& v,
+volume_error read_counted_channels(const text_lines& lines, volume& v,
                                    std::span<const series_kind> kinds, find_peaks peaks) {
   for (std::size_t at = skip_blank_lines(lines, 0); at < lines.size();
        at = skip_blank_lines(lines, at)) {

@@ -6,6 +6,7 @@
 
 #include "volumes/volume.h"
 #include "volumes/volume_error.h"
+#include "volumes/volume_text.h"
 
 // The channels of V1 and V2 volumes: headers, then series that each open
 // with a count line, then the channel's end line. The layouts differ only in
@@ -25,7 +26,7 @@ using find_peaks = void (*)(channel& c);
 /// its first line's layout; its values end at the next count line or the
 /// channel's end line. Fails, located, on the first channel that cannot be
 /// read whole: a series missing is a failure, never a table without it.
-volume_error read_counted_channels(const std::vector<std::string_view>& lines, volume& v,
+volume_error read_counted_channels(const text_lines& lines, volume& v,
                                    std::span<const series_kind> kinds, find_peaks peaks);
 
 /// Whether a count line comes before the first end line of `head` (the

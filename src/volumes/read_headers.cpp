@@ -114,9 +114,8 @@ void read_station_channel(channel& c) {
     return;
   }
   const std::size_t open = c.location.find('(');
-  if (open != std::string::npos &&
-      find_label(std::string_view(c.location).substr(open), station_channel_label) !=
-          std::string_view::npos) {
+  if (open != std::string::npos && find_label(std::string_view(c.location).substr(open),
+                                              station_channel_label) != std::string_view::npos) {
     const std::size_t close = c.location.find(')', open);
     c.location.erase(open, close == std::string::npos ? std::string::npos : close - open + 1);
     c.location = std::string(trim(c.location));
@@ -143,9 +142,14 @@ std::string_view text_after_label(const channel& c, std::string_view label) {
   return {};
 }
 
-volume_error read_headers(const std::vector<std::string_view>& lines, std::size_t& at, channel& c) {
+volume_error read_headers(const text_lines& lines, std::size_t& at, channel& c) {
   c.first_line = at + 1;
   while (at < lines.size() && !is_integer_line(lines[at]) && !is_end_line(lines[at])) {
+    if (c.text_header.size() == max_text_header_lines) {
+      volume_error e = error_at(volume_error_kind::long_text_header, c.first_line);
+      e.found = static_cast<long long>(max_text_header_lines);
+      return e;
+    }
     c.text_header.push_back(lines[at++]);
   }
   while (at < lines.size() && is_integer_line(lines[at])) {

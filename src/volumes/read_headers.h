@@ -6,6 +6,7 @@
 
 #include "volumes/volume.h"
 #include "volumes/volume_error.h"
+#include "volumes/volume_text.h"
 
 // What every layout's channel opens with: a text header, an integer header
 // (fields of 5 columns) and a real header (fields of 10), and the facts the
@@ -19,7 +20,7 @@ namespace cdmg2csv::volumes {
 /// whose fields are cut by their width (so "5.0000000-999.00000" is two).
 /// Leaves `at` on the first line after them. Sets the channel's first line,
 /// text header and header fields, and the facts of `read_channel_facts`.
-volume_error read_headers(const std::vector<std::string_view>& lines, std::size_t& at, channel& c);
+volume_error read_headers(const text_lines& lines, std::size_t& at, channel& c);
 
 /// The facts of the channel's text header: its number and orientation
 /// ("Chan  1: 360 Deg"), its number at the station ("Sta Chn: 4") and its

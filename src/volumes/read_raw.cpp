@@ -21,7 +21,7 @@ namespace cdmg2csv::volumes {
 namespace {
 
 // The pairs of one channel, from lines[at] (the first after its headers).
-volume_error read_pairs(const std::vector<std::string_view>& lines, std::size_t& at, channel& c) {
+volume_error read_pairs(const text_lines& lines, std::size_t& at, channel& c) {
   block_layout layout = at < lines.size() ? layout_of_line(lines[at]) : block_layout{};
   if (layout.width == 0 || is_end_line(lines[at])) {
     return line_error(volume_error_kind::no_data, lines, at, c.number);
@@ -62,7 +62,7 @@ volume_error read_pairs(const std::vector<std::string_view>& lines, std::size_t&
   return {};
 }
 
-volume_error read_channel(const std::vector<std::string_view>& lines, std::size_t& at, channel& c) {
+volume_error read_channel(const text_lines& lines, std::size_t& at, channel& c) {
   volume_error e = read_headers(lines, at, c);
   if (failed(e)) return e;
   e = read_pairs(lines, at, c);
@@ -76,7 +76,7 @@ bool is_raw(std::string_view head) {
   return starts_with_word(head, raw_first_line) && !has_count_line(head);
 }
 
-volume_error read_raw(const std::vector<std::string_view>& lines, volume& v) {
+volume_error read_raw(const text_lines& lines, volume& v) {
   for (std::size_t at = skip_blank_lines(lines, 0); at < lines.size();
        at = skip_blank_lines(lines, at)) {
     channel c;

@@ -27,7 +27,7 @@ bool is_v1(std::string_view head) {
   return starts_with_word(head, v1_first_line) && has_count_line(head);
 }
 
-volume_error read_v1(const std::vector<std::string_view>& lines, volume& v) {
+volume_error read_v1(const text_lines& lines, volume& v) {
   return read_counted_channels(lines, v, v1_series, find_v1_peaks);
 }
 

@@ -30,7 +30,7 @@ bool is_v2(std::string_view head) {
   return starts_with_word(head, v2_first_line);
 }
 
-volume_error read_v2(const std::vector<std::string_view>& lines, volume& v) {
+volume_error read_v2(const text_lines& lines, volume& v) {
   return read_counted_channels(lines, v, v2_series, find_v2_peaks);
 }
 

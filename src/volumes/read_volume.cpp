@@ -54,7 +54,8 @@ bool has_data_ending(std::string_view name) {
 
 bool is_component_file(std::string_view text) {
   if (!starts_with_word(first_line(text), v1_first_line)) return false;
-  const std::vector<std::string_view> lines = split_lines(text);
+  text_lines lines;
+  lines.split(text);
   const auto header = static_cast<std::size_t>(header_length);
   if (lines.size() < header) return false;
   for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -86,13 +87,18 @@ volume_error read_volume(std::shared_ptr<const std::string> bytes, std::string s
   out.source_name = std::move(source_name);
   out.bytes = std::move(bytes);
   std::string_view text = *out.bytes;
+  if (text.size() > text_lines::max_text_size) {
+    volume_error e = error_at(volume_error_kind::too_large);
+    e.found = static_cast<long long>(text.size());
+    return e;
+  }
   if (is_component_file(text)) return error_at(volume_error_kind::component_file);
   for (const volume_reader& r : volume_readers()) {
     if (!r.recognise(text)) continue;
     out.layout = r.layout;
     // Kept from volume to volume, as the field vectors are (field_stores.h).
-    thread_local std::vector<std::string_view> lines;
-    split_lines(text, lines);
+    thread_local text_lines lines;
+    lines.split(text);
     return r.read(lines, out);
   }
   return not_a_volume_error(text);

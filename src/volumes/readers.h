@@ -6,6 +6,7 @@
 
 #include "volumes/volume.h"
 #include "volumes/volume_error.h"
+#include "volumes/volume_text.h"
 
 // One reader per layout, each in its own file (read_v1.cpp, read_v2.cpp,
 // read_raw.cpp): it tells its layout by the volume's start and reads the
@@ -20,15 +21,15 @@ struct volume_reader {
   bool (*recognise)(std::string_view head);
   /// Reads every channel of the lines into `v` (whose layout, name and
   /// bytes are set); fails, located, on the first that cannot be read whole.
-  volume_error (*read)(const std::vector<std::string_view>& lines, volume& v);
+  volume_error (*read)(const text_lines& lines, volume& v);
 };
 
 bool is_v1(std::string_view head);
-volume_error read_v1(const std::vector<std::string_view>& lines, volume& v);
+volume_error read_v1(const text_lines& lines, volume& v);
 bool is_v2(std::string_view head);
-volume_error read_v2(const std::vector<std::string_view>& lines, volume& v);
+volume_error read_v2(const text_lines& lines, volume& v);
 bool is_raw(std::string_view head);
-volume_error read_raw(const std::vector<std::string_view>& lines, volume& v);
+volume_error read_raw(const text_lines& lines, volume& v);
 
 /// Every reader, in the order they are asked.
 std::span<const volume_reader> volume_readers();

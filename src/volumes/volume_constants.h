@@ -26,6 +26,7 @@ inline constexpr std::size_t real_field_width = 10;
 inline constexpr std::size_t pair_fields = 2;  // a time and a value
 
 inline constexpr char dos_end_of_file = '\x1a';
+inline constexpr std::string_view dos_end_of_file_line = "\n\x1a";
 inline constexpr std::string_view end_line_mark = "/&";
 inline constexpr std::string_view count_line_word = "points";
 inline constexpr std::string_view count_line_step_word = "at";
@@ -54,6 +55,10 @@ inline constexpr std::string_view filter_label = "filtered with";
 inline constexpr std::string_view pair_units_label = "are sec and";
 inline constexpr std::string_view peak_labels[] = {
     "peak acceleration =", "peak velocity =", "peak displacement ="};
+
+// A channel's text header holds a few dozen lines; this many and more are
+// no header, and would cost memory for nothing.
+inline constexpr std::size_t max_text_header_lines = 200;
 
 // A header value the recording did not know is written as -999.
 inline constexpr long long unknown_value = -999;

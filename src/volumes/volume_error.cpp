@@ -32,9 +32,10 @@ std::string reason_text(const volume_error& e) {
     case volume_error_kind::none: return "no failure";
     case volume_error_kind::cannot_read: return join({"cannot read: ", e.detail});
     case volume_error_kind::not_a_volume:
-      return join({"not a volume: its first line starts none of the layouts read (V1, V2, RAW), "
-                   "found ",
-                   quoted(e.text)});
+      return join(
+          {"not a volume: its first line starts none of the layouts read (V1, V2, RAW), "
+           "found ",
+           quoted(e.text)});
     case volume_error_kind::empty_file: return "not a volume: the file is empty";
     case volume_error_kind::component_file:
       return "a component file of a single record: convert it with cdmg2csv or cdmg2csv-batch";
@@ -71,6 +72,11 @@ std::string reason_text(const volume_error& e) {
       return join({"expected the end line of channel ", channel, ", found ", quoted(e.text)});
     case volume_error_kind::no_channel_number:
       return "the text header beginning here states no channel number (\"Chan N:\")";
+    case volume_error_kind::long_text_header:
+      return join({"the text header beginning here runs past ", found,
+                   " lines without the channel's integer header"});
+    case volume_error_kind::too_large:
+      return join({"the file of ", found, " bytes is too large to be read as a volume"});
     case volume_error_kind::repeated_channel:
       return join({"channel ", channel, " appears a second time"});
     case volume_error_kind::uneven_points:
@@ -88,8 +94,8 @@ std::string describe_error(std::string_view file, const volume_error& e) {
   return join({location(file, e), reason_text(e)});
 }
 
-volume_error line_error(volume_error_kind kind, const std::vector<std::string_view>& lines,
-                        std::size_t at, int channel) {
+volume_error line_error(volume_error_kind kind, const text_lines& lines, std::size_t at,
+                        int channel) {
   volume_error e = error_at(kind, at < lines.size() ? at + 1 : lines.size());
   e.text = at < lines.size() ? std::string(lines[at]) : "the end of the file";
   e.channel = channel;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "volumes/volume_text.h"
+
 // Why a volume cannot be converted, and where: the value every reading and
 // writing step returns instead of throwing. `describe_error` makes the one
 // line a user sees from it.
@@ -30,6 +32,8 @@ enum class volume_error_kind {
   no_data,            // a channel ends (or the file does) before its data begin
   no_end_line,        // a channel's data are followed by something else than its end
   no_channel_number,  // a channel's text header has no "Chan N:" line
+  long_text_header,   // a text header that runs on past its most lines (found: those)
+  too_large,          // a file too large to be read as a volume (found: its size)
   repeated_channel,   // two channels of one volume state the same number
   uneven_points,  // a channel's series differ in points (found: this one's, stated: the first's)
   uneven_step,    // a channel's series differ in step (text: this one's, detail: the first's)
@@ -62,8 +66,8 @@ inline volume_error error_at(volume_error_kind kind, std::size_t line = 0) {
 
 /// The error `kind` at lines[at] of a channel, quoting the line; at the end
 /// of the file when `at` is past its last line.
-volume_error line_error(volume_error_kind kind, const std::vector<std::string_view>& lines,
-                        std::size_t at, int channel);
+volume_error line_error(volume_error_kind kind, const text_lines& lines, std::size_t at,
+                        int channel);
 
 inline bool failed(const volume_error& e) {
   return e.kind != volume_error_kind::none;

@@ -32,25 +32,23 @@ std::size_t match_at(std::string_view line, std::size_t at, std::string_view lab
 
 }  // namespace
 
-std::vector<std::string_view> split_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  split_lines(text, lines);
-  return lines;
-}
-
-void split_lines(std::string_view text, std::vector<std::string_view>& lines) {
-  lines.clear();
-  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  std::size_t start = 0;
-  while (start < text.size() && text[start] != dos_end_of_file) {
-    std::size_t end = text.find('\n', start);
-    std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = next;
+void text_lines::split(std::string_view text) {
+  starts_.clear();
+  std::size_t end = text.size();
+  if (text.starts_with(dos_end_of_file)) {
+    end = 0;
+  } else if (const std::size_t z = text.find(dos_end_of_file_line); z != std::string_view::npos) {
+    end = z + 1;
   }
+  text_ = text.substr(0, end);
+  starts_.reserve(static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n')) + 2);
+  std::size_t start = 0;
+  while (start < text_.size()) {
+    starts_.push_back(static_cast<std::uint32_t>(start));
+    const std::size_t line_end = text_.find('\n', start);
+    start = line_end == std::string_view::npos ? text_.size() + 1 : line_end + 1;
+  }
+  starts_.push_back(static_cast<std::uint32_t>(start));
 }
 
 std::string_view trim_left(std::string_view s) {

@@ -1,22 +1,42 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // The text of a volume as lines, and the small searches the readers make in
-// them. Nothing here allocates but `split_lines`'s one vector.
+// them. Nothing here allocates but `text_lines`'s one vector and `join`.
 
 namespace cdmg2csv::volumes {
 
-/// The lines of `text`, without their line ends (LF or CR LF). The text ends
-/// at a Ctrl-Z that begins a line: DOS padding, not part of the volume. A
-/// last line without a line end counts. Index i is the file's line i + 1.
-std::vector<std::string_view> split_lines(std::string_view text);
-/// The same into `lines`, whose earlier content goes and whose memory stays.
-void split_lines(std::string_view text, std::vector<std::string_view>& lines);
+/// The lines of a volume's text, without their line ends (LF or CR LF),
+/// kept as one 4-byte offset each, so that a file of blank lines costs four
+/// bytes a line. The text ends at a Ctrl-Z that begins a line: DOS padding,
+/// not part of the volume. A last line without a line end counts. Index i
+/// is the file's line i + 1. The text must be shorter than max_text_size
+/// and outlive the lines.
+class text_lines {
+ public:
+  /// The most bytes a text split so may have.
+  static constexpr std::size_t max_text_size = 0xFFFFFFFE;
+
+  /// Splits `text`; the lines of an earlier text go, their memory stays.
+  void split(std::string_view text);
+  std::size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+  std::string_view operator[](std::size_t i) const {
+    std::string_view line = text_.substr(starts_[i], starts_[i + 1] - 1 - starts_[i]);
+    return (!line.empty() && line.back() == '\r') ? line.substr(0, line.size() - 1) : line;
+  }
+
+ private:
+  std::string_view text_;
+  // Each line's first byte, then one past the line end of the last: where
+  // a line after it would begin.
+  std::vector<std::uint32_t> starts_;
+};
 
 /// `s` without blanks (spaces and tabs) at either end, or at its start or end only.
 std::string_view trim(std::string_view s);
