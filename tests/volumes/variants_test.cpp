@@ -36,7 +36,7 @@ converted convert_bytes(const std::string& name, const std::string& bytes) {
   write_file(folder.at(name), bytes);
   converted c{convert_volume(folder.at(name)), {}, {}};
   for (const channel_summary& s : c.outcome.channels) {
-    c.tables.push_back(read_file(folder.at(name + ".chan" + std::to_string(s.channel) + ".csv")));
+    c.tables.push_back(read_file(folder.at(name + ".chan" + std::to_string(table_number(s)) + ".csv")));
   }
   if (c.outcome.ok()) c.sidecar = nlohmann::json::parse(read_file(folder.at(name + ".json")));
   return c;
@@ -132,6 +132,72 @@ TEST(variants, a_file_of_one_channel_is_named_by_its_channel_number) {
   EXPECT_EQ(outcome.channels[0].points, 12000);
   EXPECT_EQ(folder.names(),
             (std::vector<std::string>{"chan013.v2", "chan013.v2.chan13.csv", "chan013.v2.json"}));
+}
+
+// Files of one channel each restart at "Chan  1" and state the channel's
+// number at the station: that number names the table, so that three such
+// files of one station give three tables, and the location is kept without
+// its label.
+TEST(variants, a_station_channel_names_the_table) {
+  std::string bytes = testing::first_lines(fixture("CE89146.V2"), 4549);  // channel 1 whole
+  bytes = with_line(bytes, 8, "Chan  1: 360 Deg  (Sta Chn: 4)     Location: Freefield");
+  fresh_folder folder;
+  write_file(folder.at("CHAN004.V2"), bytes);
+  volume_outcome outcome = convert_volume(folder.at("CHAN004.V2"));
+  ASSERT_TRUE(outcome.ok()) << outcome.failure;
+  ASSERT_EQ(outcome.channels.size(), 1u);
+  EXPECT_EQ(outcome.channels[0].channel, 1);
+  EXPECT_EQ(outcome.channels[0].station_channel, 4);
+  EXPECT_EQ(folder.names(),
+            (std::vector<std::string>{"CHAN004.V2", "CHAN004.V2.chan4.csv", "CHAN004.V2.json"}));
+  const nlohmann::json sidecar = nlohmann::json::parse(read_file(folder.at("CHAN004.V2.json")));
+  EXPECT_EQ(sidecar["channels"][0]["number"], 1);
+  EXPECT_EQ(sidecar["channels"][0]["station_channel"], 4);
+  EXPECT_EQ(sidecar["channels"][0]["orientation"], "360 Deg");
+  EXPECT_EQ(sidecar["channels"][0]["location"], "Freefield");
+  EXPECT_EQ(sidecar["channels"][0]["table"], "CHAN004.V2.chan4.csv");
+  // Without a location stated, the channel line's rest, less its station channel.
+  bytes = with_line(bytes, 8, "Chan  1: 360 Deg  (Sta Chn: 4)  Roof");
+  converted found = convert_bytes("CHAN004.V2", bytes);
+  EXPECT_EQ(found.sidecar["channels"][0]["location"], "Roof");
+}
+
+// The station as some volumes name it: "Station Id." and a code. Its code,
+// coordinates, instrument and start time are read as from "Station No.";
+// a south latitude and a west longitude are negative degrees.
+TEST(variants, a_station_named_by_its_id_has_its_facts_read) {
+  struct station_case {
+    const char* line;
+    const char* number;
+    double latitude;
+    double longitude;
+  };
+  const station_case cases[] = {
+      {"Station Id. WLT     34.009N, 117.951W      Etna  s/n 2500  (3 Chns of  3 at Sta)", "WLT",
+       34.009, -117.951},
+      {"STATION ID. WLT     34.009S, 117.951E      Etna  s/n 2500", "WLT", -34.009, 117.951},
+  };
+  for (const station_case& c : cases) {
+    SCOPED_TRACE(c.line);
+    converted found = convert_bytes("CE89146.V1", with_line(fixture("CE89146.V1"), 5, c.line));
+    ASSERT_TRUE(found.outcome.ok()) << found.outcome.failure;
+    EXPECT_EQ(found.sidecar["station"]["number"], c.number);
+    EXPECT_EQ(found.sidecar["station"]["latitude_deg"], c.latitude);
+    EXPECT_EQ(found.sidecar["station"]["longitude_deg"], c.longitude);
+    EXPECT_EQ(found.sidecar["station"]["name"], "Willow Creek");
+    EXPECT_EQ(found.sidecar["instrument"], "Etna  s/n 2500");
+    EXPECT_EQ(found.sidecar["start_time"], "2/13/12, 21:06:45.0 UTC (GPS)");
+    EXPECT_EQ(found.outcome.channels[0].station, c.number);
+  }
+}
+
+// Counted data take their time from the step, pairs from the file.
+TEST(variants, time_comes_from_the_step_or_from_the_file) {
+  EXPECT_EQ(convert_bytes("CE89146.V2", fixture("CE89146.V2")).sidecar["channels"][0]["time_from"],
+            "dt");
+  const converted raw = convert_bytes("NEWPORT.RAW", fixture("NEWPORT.RAW"));
+  EXPECT_EQ(raw.sidecar["channels"][0]["time_from"], "file");
+  EXPECT_TRUE(raw.sidecar["channels"][0]["dt_s"].is_null());
 }
 
 // Fields that touch their neighbours are cut by their width: in the real
