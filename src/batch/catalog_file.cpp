@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <thread>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "batch/batch_signals.h"
 #include "batch/utf8_path.h"

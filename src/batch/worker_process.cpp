@@ -105,7 +105,8 @@ void worker_process::read_errors() {
   char chunk[4096];
   for (long n; (n = sys::read(process_.errors, chunk, sizeof chunk)) > 0;) {
     errors_.append(chunk, static_cast<std::size_t>(n));
-    if (errors_shown_) sys::write_text(sys::stderr_fd, std::string_view(chunk, static_cast<std::size_t>(n)));
+    if (errors_shown_)
+      sys::write_text(sys::stderr_fd, std::string_view(chunk, static_cast<std::size_t>(n)));
   }
 }
 

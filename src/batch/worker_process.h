@@ -18,8 +18,8 @@ struct worker_answer {
     not_started,  // the batch stopped before the request was begun
   };
   kind what = kind::ended;
-  std::string text;                // with ask: the answer
-  std::vector<std::string> parts;  // with ask_in_parts: the parts received, even if it ended
+  std::string text;                 // with ask: the answer
+  std::vector<std::string> parts;   // with ask_in_parts: the parts received, even if it ended
   bool by_failure_routine = false;  // ended as cdmg2csv ends a failure: abort after a diagnostic
   std::string diagnostic;           // what the worker wrote on standard error, lines ended by LF
   std::string reason;               // ended otherwise: how, in one line

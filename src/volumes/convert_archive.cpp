@@ -38,7 +38,7 @@ struct level {
 
 struct run {
   zip::inflate_budget& budget;  // shared by the archive file and every archive in it
-  const std::string& path;  // the archive file, whose time a kept volume's outputs must pass
+  const std::string& path;      // the archive file, whose time a kept volume's outputs must pass
   const std::vector<listed_volume>& keep;
   const member_events& events;
 };
@@ -81,8 +81,7 @@ member_kind kind_of(const zip::zip_archive& archive, const zip::zip_member& m,
     refusal = head.refusal.message;
     return member_kind::other;
   }
-  const std::string_view first(reinterpret_cast<const char*>(head.bytes.data()),
-                               head.bytes.size());
+  const std::string_view first(reinterpret_cast<const char*>(head.bytes.data()), head.bytes.size());
   return is_volume(first) ? member_kind::volume : member_kind::other;
 }
 
@@ -128,10 +127,9 @@ std::vector<planned> plan(const level& l, zip::inflate_budget& budget) {
   for (const auto& [a, b] : clashes(std::move(claims))) {
     for (const auto& [one, other] : {std::pair{a, b}, std::pair{b, a}}) {
       if (!members[one].refusal.empty()) continue;
-      members[one].refusal =
-          join({"its outputs would be written where those of ",
-                with_native_separators(l.shown + "/" + members[other].path),
-                " go: neither is converted"});
+      members[one].refusal = join({"its outputs would be written where those of ",
+                                   with_native_separators(l.shown + "/" + members[other].path),
+                                   " go: neither is converted"});
     }
   }
   return members;
@@ -192,8 +190,7 @@ void convert_nested(const level& l, const planned& p, const std::string& archive
 
 void convert_volume_member(const level& l, const planned& p, const std::string& archive_folder,
                            const run& r, const std::string& shown) {
-  const std::string folder =
-      with_native_separators(l.folder + std::string(folder_of(p.out_path)));
+  const std::string folder = with_native_separators(l.folder + std::string(folder_of(p.out_path)));
   const std::string name(name_of(p.out_path));
   if (kept(r, shown, folder + name)) {
     r.events.kept(shown);

@@ -35,13 +35,12 @@ std::string archive_folder(const std::string& path);
 /// (see member_events). A member is judged by its first bytes before it is
 /// inflated whole: one that is neither a volume nor an archive is passed
 /// over. A volume `keep` lists whose outputs are all there and newer than
-/// the archive is not read, only told as kept. An archive that cannot be read at all is one failure named after
-/// it. Refused, each a failure naming the archive and the member: a path
-/// that would leave the folder, encryption, an unknown method, a CRC
-/// mismatch, a member or an archive inflating beyond its limits, nesting
-/// too deep, a folder on the way that is a link, and members whose outputs
-/// would be the same (two of one name, or a member where a nested archive's
-/// volumes go): all of them, before any is converted.
+/// the archive is not read, only told as kept. An archive that cannot be read at all is one failure
+/// named after it. Refused, each a failure naming the archive and the member: a path that would
+/// leave the folder, encryption, an unknown method, a CRC mismatch, a member or an archive
+/// inflating beyond its limits, nesting too deep, a folder on the way that is a link, and members
+/// whose outputs would be the same (two of one name, or a member where a nested archive's volumes
+/// go): all of them, before any is converted.
 void convert_archive(const std::string& path, const std::vector<listed_volume>& keep,
                      const member_events& events);
 

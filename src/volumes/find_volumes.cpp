@@ -118,8 +118,8 @@ volume_search::volume_search(std::vector<std::string> paths, const std::string& 
 
 bool volume_search::next_in_folder(found_file& found) {
   for (batch::found_record r; walk_->next(r);) {
-    const std::string path = with_native_separators(
-        r.record.empty() ? r.folder : join({r.folder, "/", r.record}));
+    const std::string path =
+        with_native_separators(r.record.empty() ? r.folder : join({r.folder, "/", r.record}));
     if (!r.problem.empty()) {
       found = {found_file::kind::failed, path, r.problem};
       return true;

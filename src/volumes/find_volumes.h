@@ -44,7 +44,7 @@ class volume_search {
   bool next_in_folder(found_file& found);
 
   std::vector<std::string> paths_;
-  sys::file_info catalog_;        // the catalog where it is there; else no identity
+  sys::file_info catalog_;       // the catalog where it is there; else no identity
   std::string catalog_partial_;  // its temporary, by name
   std::size_t at_ = 0;
   std::unique_ptr<batch::record_walk> walk_;

@@ -14,9 +14,9 @@
 namespace cdmg2csv::volumes {
 
 struct output_claim {
-  std::string key;         // the stem, or the folder ending in '/'; as comparison_key makes it
-  bool folder = false;     // claims everything under `key`
-  std::size_t owner = 0;   // the caller's number for the input
+  std::string key;        // the stem, or the folder ending in '/'; as comparison_key makes it
+  bool folder = false;    // claims everything under `key`
+  std::size_t owner = 0;  // the caller's number for the input
 };
 
 /// A path as claims compare it: '/' for every separator, and where the

@@ -20,9 +20,9 @@
 #include "version.h"
 #include "volumes/convert_archive.h"
 #include "volumes/find_volumes.h"
+#include "volumes/output_claims.h"
 #include "volumes/output_file.h"
 #include "volumes/read_volume.h"
-#include "volumes/output_claims.h"
 #include "volumes/serve_volumes.h"
 #include "volumes/volume_catalog.h"
 #include "volumes/volume_constants.h"
@@ -91,9 +91,8 @@ std::vector<found_file> find_files(const volumes_options& o) {
       found_file& f = files[one];
       if (f.what == found_file::kind::failed) continue;
       f.what = found_file::kind::failed;
-      f.reason = join(
-          {"its outputs would be written where those of ", files[other].path,
-           " go: neither is converted"});
+      f.reason = join({"its outputs would be written where those of ", files[other].path,
+                       " go: neither is converted"});
     }
   }
   return files;
@@ -227,9 +226,16 @@ int convert_volumes(const volumes_options& o, std::string_view program) {
   if (worker.empty()) worker = program;
   {
     using results = std::vector<shown_result>;
-    const auto interpret = [](const found_file& f, const batch::worker_answer& a) {
+    const auto interpret = [&old](const found_file& f, const batch::worker_answer& a) {
       if (const std::string stem = unfinished_stem(a); !stem.empty()) remove_temporaries(stem);
-      return results_of(f.path, a);
+      results r = results_of(f.path, a);
+      // A volume kept is as the old catalog lists it.
+      for (shown_result& s : r) {
+        if (s.result.what != volume_result::kind::kept) continue;
+        if (const auto listed = old.find(s.path); listed != old.end())
+          for (const volume_row& row : listed->second) s.result.channels.push_back(row.channel);
+      }
+      return r;
     };
     batch::worker_pool<found_file, results> pool(jobs_of(o), worker, "--worker", interpret,
                                                  [&shown](const found_file&, const results& r) {

@@ -70,7 +70,8 @@ volume_report::volume_report(batch::catalog_file* catalog) : catalog_(catalog) {
 std::string passed_over_line(std::string_view what, long long count,
                              const std::vector<std::string>& named) {
   std::string line = "passed over " + std::string(what) + ": ";
-  for (std::size_t k = 0; k < named.size(); ++k) line += (k == 0 ? "" : ", ") + batch::escaped(named[k]);
+  for (std::size_t k = 0; k < named.size(); ++k)
+    line += (k == 0 ? "" : ", ") + batch::escaped(named[k]);
   const long long rest = count - static_cast<long long>(named.size());
   if (rest > 0) line += " and " + std::to_string(rest) + " more";
   return line + "\n";

@@ -10,6 +10,7 @@
 
 #include "end_to_end/batch_runs.h"
 #include "end_to_end/program.h"
+#include "zip/zip_writer.h"
 
 namespace cdmg2csv::testing {
 namespace {
@@ -97,9 +98,17 @@ TEST(Volumes, Misuse) {
       {{"--catalog", "v/CE89146.V2", "v"}, "--catalog v/CE89146.V2 names a volume"},
       {{"--catalog", "v/CE89146.V2.chan2.csv", "v"},
        "--catalog v/CE89146.V2.chan2.csv names a table of the run"},
+      {{"--catalog", "v/CE89146.V2.json", "v"},
+       "--catalog v/CE89146.V2.json names a sidecar of the run"},
+      {{"--catalog", "v/event.zip", "v/event.zip"}, "--catalog v/event.zip names an archive"},
+      {{"--catalog", "v/event/CHAN01.V2.chan1.csv", "v/event.zip"},
+       "--catalog v/event/CHAN01.V2.chan1.csv names a file where the volumes of v/event.zip go"},
   };
   scratch_dir dir;
   put(dir.path(), "v/CE89146.V2", real_volume("CE89146.V2"));
+  const std::vector<std::uint8_t> event =
+      zip::testing::make_zip({{.name = "CHAN01.V2", .content = real_volume("CE89146.V2")}}).bytes;
+  put(dir.path(), "v/event.zip", std::string(event.begin(), event.end()));
   for (const misuse_case& c : cases) {
     SCOPED_TRACE(c.message);
     const run_result r = run_program(dir.path(), "", volumes(c.arguments));
@@ -192,9 +201,12 @@ TEST(Volumes, ChecksFireOnAnEditedHeader) {
     const run_result r = run_program(dir.path(), "", volumes({"--catalog", "c.csv", "data"}));
     EXPECT_TRUE(r.out.starts_with("ok  data/CE89146.V1  3 channels  (channel 1: ")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find(c.check)) << r.out;
+    // The row's check column (the last but one) holds what the line says.
     const std::string catalog = read_file(dir / "c.csv");
     const std::string row = catalog.substr(catalog.find("data/CE89146.V1,1,"));
-    EXPECT_EQ(std::string::npos, row.substr(0, row.find('\n')).find(",,\n")) << row;
+    const std::string line = row.substr(0, row.find('\n'));
+    EXPECT_FALSE(line.ends_with(",,")) << line;
+    EXPECT_NE(std::string::npos, line.find(c.check)) << line;
     EXPECT_TRUE(fs::exists(dir / "data/CE89146.V1.chan1.csv"));
   }
 }
