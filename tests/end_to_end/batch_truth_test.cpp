@@ -304,15 +304,18 @@ TEST(LinuxOnlyBatchTruth, UnreadableFolderToWalkIsRefused) {
   EXPECT_FALSE(fs::exists(dir / "data/r.csv"));
 }
 
-// The example with its first component cut at about 40 %, and with a
-// vertical component holding only its header.
+// The example with its first component cut at about 40 %, with a vertical
+// component holding only its header, and with its second component one
+// data line short.
 void write_short_records(const std::string& root) {
   for (const char* c : {"360", "090", "UP"})
-    for (const char* record : {"t", "u"})
+    for (const char* record : {"t", "u", "v"})
       put(root, std::string("data/") + record + "/89146-" + c + ".txt",
           read_file(example_dir + "89146-" + c + ".txt"));
   const std::string x = read_file(example_dir + "89146-360.txt");
   put(root, "data/t/89146-360.txt", x.substr(0, x.size() * 2 / 5));
+  const std::string y = read_file(example_dir + "89146-090.txt");
+  put(root, "data/v/89146-090.txt", y.substr(0, y.rfind('\n', y.size() - 2) + 1));
   const std::string z = read_file(example_dir + "89146-UP.txt");
   std::size_t header_end = 0;
   for (int line = 0; line < 39; ++line) header_end = z.find('\n', header_end) + 1;
@@ -331,7 +334,9 @@ TEST(LinuxOnlyBatchTruth, ShortComponentsAreFlagged) {
   EXPECT_SAME_TEXT(
       "ok  data/t/89146  13192 rows  (x has 5128 of 13200 stated points; x zero-padded after "
       "25.635 s)\n"
-      "ok  data/u/89146  0 rows  (z has 0 of 13200 stated points)\n",
+      "ok  data/u/89146  0 rows  (z has 0 of 13200 stated points)\n"
+      "ok  data/v/89146  13192 rows  (y has 13184 of 13200 stated points; y zero-padded after "
+      "65.915 s)\n",
       r.out);
   EXPECT_EQ("", r.err);
   EXPECT_SAME_TEXT(
@@ -340,9 +345,12 @@ TEST(LinuxOnlyBatchTruth, ShortComponentsAreFlagged) {
           "25.485,-44.414,30.575,20.648,30.590,,5128,13192,13192,x has 5128 of 13200 stated "
           "points; x zero-padded after 25.635 s,\n"
           "data/u,89146,ok,0,\"Willow Creek                              CGS\",,,,,,,,13192,"
-          "13192,0,z has 0 of 13200 stated points,\n",
+          "13192,0,z has 0 of 13200 stated points,\n"
+          "data/v,89146,ok,13192,\"Willow Creek                              CGS\",77.649,"
+          "30.590,-44.414,30.575,20.648,30.590,,13192,13184,13192,y has 13184 of 13200 stated "
+          "points; y zero-padded after 65.915 s,\n",
       read_file(batch_dir / "c.csv"));
-  for (const char* record : {"t", "u"}) {
+  for (const char* record : {"t", "u", "v"}) {
     SCOPED_TRACE(record);
     const std::string folder = std::string("data/") + record;
     const run_result single =
@@ -535,6 +543,21 @@ TEST(LinuxOnlyBatchTruth, TableWhoseCloseFailsIsAFailure) {
 
 // A batch started with interrupts ignored, as a shell starts a background
 // job, keeps them ignored: an interrupt does nothing.
+// A staged table that cannot be put in its place fails its record, and
+// leaves neither the staged file nor a table.
+TEST(LinuxOnlyBatchTruth, TableThatCannotBePutInPlaceIsAFailure) {
+  scratch_dir dir;
+  put_record(dir.path(), "data/r", component(counting_lines(2)));
+  run_options o = batch(batch_arguments({}));
+  o.preload = CDMG2CSV_RENAME_FAILS;
+  const run_result r = run_program(dir.path(), "", o);
+  EXPECT_TRUE(r.exited && r.status == 1) << status_of(r);
+  EXPECT_SAME_TEXT("FAILED  data/r  r.csv: cannot put the table in place: Permission denied\n",
+                   r.out);
+  EXPECT_FALSE(fs::exists(dir / "data/r.csv"));
+  EXPECT_FALSE(fs::exists(dir / "data/r.csv.partial"));
+}
+
 TEST(LinuxOnlyBatchTruth, IgnoredInterruptStaysIgnored) {
   scratch_dir dir;
   for (const char* r : {"data/a/r", "data/b/r"})
