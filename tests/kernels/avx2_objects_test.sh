@@ -12,6 +12,10 @@ for object in "$@"; do
   checked=$((checked + 1))
   # Functions not local to the file: weak (w), unique (u) or global (g).
   while read -r _ flags _ _ _ name; do
+    # clang's helper that ends the program when an exception leaves a
+    # noexcept function: two calls, no vector instruction, the same wherever
+    # it is compiled.
+    [[ $name == __clang_call_terminate ]] && continue
     demangled=$(c++filt "$name")
     case $flags in
       g) [[ $demangled == cdmg2csv::kernel_entries::*avx2* ]] ||
