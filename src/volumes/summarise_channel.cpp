@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "volumes/count_line.h"
@@ -33,14 +34,29 @@ double as_double(const magnitude& m) {
   return m.exact ? static_cast<double>(m.digits) * std::pow(10.0, -m.decimals) : m.value;
 }
 
-// Below zero, zero or above as a is smaller, equal or larger than b.
-int compare(const magnitude& a, const magnitude& b) {
-  if (a.exact && b.exact && a.decimals == b.decimals) {
-    return a.digits < b.digits ? -1 : (a.digits > b.digits ? 1 : 0);
+// `m`'s digits with `decimals` decimals, where they fit 64 bits.
+bool scaled_to(const magnitude& m, int decimals, std::uint64_t& digits) {
+  digits = m.digits;
+  for (int d = m.decimals; d < decimals; ++d) {
+    if (digits > std::numeric_limits<std::uint64_t>::max() / 10) return false;
+    digits *= 10;
   }
-  double x = as_double(a);
-  double y = as_double(b);
-  return x < y ? -1 : (x > y ? 1 : 0);
+  return true;
+}
+
+// Below zero, zero or above as a is smaller, equal or larger than b: as
+// whole numbers of the finer decimals where both fit, exactly, so that no
+// system's rounding makes 12.5 and 12.50 differ.
+int compare(const magnitude& a, const magnitude& b) {
+  const int decimals = std::max(a.decimals, b.decimals);
+  std::uint64_t x = 0;
+  std::uint64_t y = 0;
+  if (a.exact && b.exact && scaled_to(a, decimals, x) && scaled_to(b, decimals, y)) {
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  const double u = as_double(a);
+  const double v = as_double(b);
+  return u < v ? -1 : (u > v ? 1 : 0);
 }
 
 struct found_peak {

@@ -104,8 +104,12 @@ std::string request_text(const volume_request& r) {
   std::string text = join({"z", batch::framed_answer(r.path)});
   for (const listed_volume& v : r.keep) {
     std::string tables;
-    for (const int n : v.tables) tables += (tables.empty() ? "" : ",") + std::to_string(n);
-    text += batch::framed_answer(v.shown) + batch::framed_answer(tables);
+    for (const int n : v.tables) {
+      if (!tables.empty()) tables += ',';
+      tables += std::to_string(n);
+    }
+    text += batch::framed_answer(v.shown);
+    text += batch::framed_answer(tables);
   }
   return batch::framed_answer(text);
 }

@@ -40,6 +40,14 @@ run_options volumes(std::vector<std::string> arguments) {
   return o;
 }
 
+std::string shown(std::string text) {
+#ifdef CDMG2CSV_WINDOWS
+  for (char& c : text)
+    if (c == '/') c = '\\';
+#endif
+  return text;
+}
+
 std::string real_volume(const std::string& name) {
   return read_file(CDMG2CSV_SOURCE_DIR "/tests/data/volumes/" + name);
 }

@@ -23,6 +23,10 @@ void put(const std::string& root, const std::string& path, const std::string& co
 /// The catalog's first row, with its line end.
 std::string catalog_header_line();
 
+/// `text` as cdmg2csv-volumes shows the paths in it: with '\\' for each
+/// '/' where the program is the Windows one, whose own separator it is.
+std::string shown(std::string text);
+
 /// cdmg2csv-volumes run with `arguments`.
 run_options volumes(std::vector<std::string> arguments);
 

@@ -78,7 +78,7 @@ TEST(VolumesGuard, NothingFoundIsNotSuccess) {
     for (const auto& [name, content] : c.files) put(dir.path(), "data/" + name, content);
     const run_result r = run_program(dir.path(), "", volumes({"--catalog", "c.csv", "data"}));
     EXPECT_TRUE(r.exited && r.status == 2) << r.status << " " << r.err;
-    EXPECT_SAME_TEXT(c.out, r.out);
+    EXPECT_SAME_TEXT(shown(c.out), r.out);
     EXPECT_SAME_TEXT("cdmg2csv-volumes: no volume found in data\n", r.err);
   }
 }
@@ -91,12 +91,13 @@ TEST(VolumesGuard, ComponentFilesArePassedOverWithAPointer) {
   const run_result r = run_program(dir.path(), "", volumes({"examples"}));
   EXPECT_TRUE(r.exited && r.status == 0) << r.status << " " << r.err;
   EXPECT_SAME_TEXT(
-      "ok  examples/volumes/CE89146.V2  3 channels\n"
-      "passed over 3 component files of single records (convert them with cdmg2csv or "
-      "cdmg2csv-batch): examples/willow-creek/89146-090.txt, examples/willow-creek/89146-360.txt, "
-      "examples/willow-creek/89146-UP.txt\n"
-      "passed over 2 files that are not volumes: examples/volumes/README.md, "
-      "examples/willow-creek/README.md\n",
+      shown("ok  examples/volumes/CE89146.V2  3 channels\n"
+            "passed over 3 component files of single records (convert them with cdmg2csv or "
+            "cdmg2csv-batch): examples/willow-creek/89146-090.txt, "
+            "examples/willow-creek/89146-360.txt, "
+            "examples/willow-creek/89146-UP.txt\n"
+            "passed over 2 files that are not volumes: examples/volumes/README.md, "
+            "examples/willow-creek/README.md\n"),
       r.out);
   EXPECT_EQ("", r.err);
 }
@@ -117,7 +118,7 @@ TEST(VolumesGuard, StationChannelsNameTablesAndCatalogRows) {
   for (const char* row :
        {"data/CHAN001.V2,1,1,360 Deg,89146,ok,", "data/CHAN004.V2,1,4,360 Deg,89146,ok,",
         "data/CHAN007.V2,1,7,360 Deg,89146,ok,"})
-    EXPECT_NE(std::string::npos, catalog.find(row)) << row << "\n" << catalog;
+    EXPECT_NE(std::string::npos, catalog.find(shown(row))) << row << "\n" << catalog;
 }
 
 struct clash_case {
@@ -141,6 +142,8 @@ TEST(VolumesGuard, InputsThatWouldWriteTheSameOutputsAreRefused) {
        "converted\n"
        "FAILED  in/t/CE.V2  its outputs would be written where those of in/t.zip go: neither is "
        "converted\n"},
+#ifndef CDMG2CSV_WINDOWS
+      // Two files where names differ in case; one file where they do not.
       {"a zip and the same zip in capitals",
        {{"t.zip", t_zip}, {"t.ZIP", t_zip}},
        {"in"},
@@ -148,6 +151,7 @@ TEST(VolumesGuard, InputsThatWouldWriteTheSameOutputsAreRefused) {
        "converted\n"
        "FAILED  in/t.zip  its outputs would be written where those of in/t.ZIP go: neither is "
        "converted\n"},
+#endif
       {"two members of one name",
        {{"t.zip", zip_bytes({{.name = "CE.V2", .content = v2}, {.name = "CE.V2", .content = v2}})}},
        {"in"},
@@ -173,7 +177,7 @@ TEST(VolumesGuard, InputsThatWouldWriteTheSameOutputsAreRefused) {
     scratch_dir dir;
     for (const auto& [name, content] : c.files) put(dir.path(), "in/" + name, content);
     const run_result r = run_program(dir.path(), "", volumes(c.paths));
-    EXPECT_SAME_TEXT(c.out, r.out);
+    EXPECT_SAME_TEXT(shown(c.out), r.out);
     const bool refused = c.out.starts_with("FAILED");
     EXPECT_TRUE(r.exited && r.status == (refused ? 1 : 0)) << r.status << " " << r.err;
     if (refused) {
@@ -191,13 +195,14 @@ TEST(VolumesGuard, TheCatalogHoldsTheCheck) {
   v1.replace(v1.find("Max  =   .079 g"), 15, "Max  =   .081 g");
   put(dir.path(), "data/CE89146.V1", v1);
   const run_result r = run_program(dir.path(), "", volumes({"--catalog", "c.csv", "data"}));
-  EXPECT_SAME_TEXT(
-      "ok  data/CE89146.V1  3 channels  (channel 1: acceleration: stated peak 0.081 at 30.590 s, "
-      "found 0.079180 at 30.590 s)\n",
-      r.out);
+  EXPECT_SAME_TEXT(shown("ok  data/CE89146.V1  3 channels  (channel 1: acceleration: stated peak "
+                         "0.081 at 30.590 s, "
+                         "found 0.079180 at 30.590 s)\n"),
+                   r.out);
   const std::string catalog = read_output(dir / "c.csv");
   EXPECT_NE(std::string::npos,
-            catalog.find("\ndata/CE89146.V1,1,,360 Deg,89146,ok,13200,0.005,g,0.079180,30.590,"
+            catalog.find("\n" + shown("data/CE89146.V1") +
+                         ",1,,360 Deg,89146,ok,13200,0.005,g,0.079180,30.590,"
                          "0.081,30.590,\"acceleration: stated peak 0.081 at 30.590 s, found "
                          "0.079180 at 30.590 s\",\n"))
       << catalog;
@@ -212,8 +217,9 @@ TEST(VolumesGuard, MemberNamesAsWritten) {
       zip_bytes({{.name = "caf\x82.V2", .content = v2}, {.name = "sub\\CE.V2", .content = v2}}));
   const run_result r = run_program(dir.path(), "", volumes({"in"}));
   EXPECT_TRUE(r.exited && r.status == 0) << r.err;
-  EXPECT_SAME_TEXT("ok  in/t.zip/caf\xc3\xa9.V2  3 channels\nok  in/t.zip/sub/CE.V2  3 channels\n",
-                   r.out);
+  EXPECT_SAME_TEXT(
+      shown("ok  in/t.zip/caf\xc3\xa9.V2  3 channels\nok  in/t.zip/sub/CE.V2  3 channels\n"),
+      r.out);
   EXPECT_TRUE(fs::exists(dir / "in/t/caf\xc3\xa9.V2.chan1.csv"));
   EXPECT_TRUE(fs::exists(dir / "in/t/sub/CE.V2.json"));
 }
@@ -226,7 +232,7 @@ TEST(VolumesGuard, AZipsOwnTopFolderIsNotDoubled) {
       zip_bytes({{.name = "RioDell/", .content = ""},
                  {.name = "RioDell/CE.V2", .content = real_volume("CE89146.V2")}}));
   const run_result r = run_program(dir.path(), "", volumes({"in"}));
-  EXPECT_SAME_TEXT("ok  in/RioDell.zip/RioDell/CE.V2  3 channels\n", r.out);
+  EXPECT_SAME_TEXT(shown("ok  in/RioDell.zip/RioDell/CE.V2  3 channels\n"), r.out);
   EXPECT_EQ(
       (std::vector<std::string>{"RioDell.zip", "RioDell/CE.V2.chan1.csv", "RioDell/CE.V2.chan2.csv",
                                 "RioDell/CE.V2.chan3.csv", "RioDell/CE.V2.json"}),
@@ -244,12 +250,12 @@ TEST(VolumesGuard, ABombIsRefusedAndTheGoodMemberConverts) {
                  {.name = "good.V2", .content = real_volume("CE89146.V2")}}));
   const run_result r = run_program(dir.path(), "", volumes({"in"}));
   EXPECT_TRUE(r.exited && r.status == 1) << r.err;
-  EXPECT_TRUE(
-      r.out.starts_with("FAILED  in/t.zip/bomb.V2  t.zip: bomb.V2: too large (stated size "))
+  EXPECT_TRUE(r.out.starts_with(shown("FAILED  in/t.zip/bomb.V2") +
+                                "  t.zip: bomb.V2: too large (stated size "))
       << r.out;
   EXPECT_NE(std::string::npos, r.out.find(" compressed bytes, beyond the limit of 100 times)"))
       << r.out;
-  EXPECT_TRUE(r.out.ends_with("ok  in/t.zip/good.V2  3 channels\n")) << r.out;
+  EXPECT_TRUE(r.out.ends_with(shown("ok  in/t.zip/good.V2  3 channels\n"))) << r.out;
 }
 
 // A volume's failed close fails it, and puts none of its outputs in place.
@@ -300,11 +306,10 @@ TEST(VolumesGuard, ResumeConvertsAgainOnlyWhatIsNotCurrent) {
   fs::last_write_time(dir / "in/t/y.V1.json", before - std::chrono::seconds(10));
   const run_result r = run_program(dir.path(), "", volumes(arguments));
   EXPECT_TRUE(r.exited && r.status == 0) << r.err;
-  EXPECT_SAME_TEXT(
-      "ok  in/a.V2  3 channels\n"
-      "ok  in/t.zip/x.V2  3 channels (kept)\n"
-      "ok  in/t.zip/y.V1  3 channels\n",
-      r.out);
+  EXPECT_SAME_TEXT(shown("ok  in/a.V2  3 channels\n"
+                         "ok  in/t.zip/x.V2  3 channels (kept)\n"
+                         "ok  in/t.zip/y.V1  3 channels\n"),
+                   r.out);
   EXPECT_TRUE(fs::exists(dir / "in/a.V2.chan2.csv"));
 }
 
@@ -330,16 +335,16 @@ TEST(LinuxOnlyVolumesGuard, ReasonsSayWhatHappened) {
   const run_result r = run_program(dir.path(), "", o);
   chmod((dir / "walk/locked").c_str(), 0755);
   EXPECT_TRUE(r.exited && r.status == 1) << r.status << " " << r.err;
-  EXPECT_SAME_TEXT(
-      "FAILED  walk/CE.V2  CE.V2: cannot read: Permission denied\n"
-      "FAILED  walk/locked  cannot read: Permission denied\n"
-      "FAILED  walk/mystery.dat  cannot read: Permission denied\n"
-      "FAILED  named/CE.V2  CE.V2: cannot read: Permission denied\n"
-      "FAILED  named/fifo.V2  not a regular file: a FIFO\n"
-      "FAILED  named/empty.V2  empty.V2: not a volume: the file is empty\n"
-      "FAILED  named/near.txt  near.txt:1: not a volume: its first line starts none of the layouts "
-      "read (V1, V2, RAW), found \"Corected accelerogram\"\n",
-      r.out);
+  EXPECT_SAME_TEXT(shown("FAILED  walk/CE.V2  CE.V2: cannot read: Permission denied\n"
+                         "FAILED  walk/locked  cannot read: Permission denied\n"
+                         "FAILED  walk/mystery.dat  cannot read: Permission denied\n"
+                         "FAILED  named/CE.V2  CE.V2: cannot read: Permission denied\n"
+                         "FAILED  named/fifo.V2  not a regular file: a FIFO\n"
+                         "FAILED  named/empty.V2  empty.V2: not a volume: the file is empty\n"
+                         "FAILED  named/near.txt  near.txt:1: not a volume: its first line starts "
+                         "none of the layouts "
+                         "read (V1, V2, RAW), found \"Corected accelerogram\"\n"),
+                   r.out);
 }
 
 // A zip's member is written through no link already in its folder, and
@@ -355,9 +360,10 @@ TEST(LinuxOnlyVolumesGuard, NothingIsWrittenThroughALinkInAZipsFolder) {
   const run_result r = run_program(dir.path(), "", volumes({"in"}));
   EXPECT_TRUE(r.exited && r.status == 1) << r.err;
   EXPECT_SAME_TEXT(
-      "ok  in/t.zip/ok.V2  3 channels\n"
-      "FAILED  in/t.zip/sub/CE.V2  cannot write into in/t/sub: a link, which would lead out of "
-      "the archive's folder\n",
+      shown(
+          "ok  in/t.zip/ok.V2  3 channels\n"
+          "FAILED  in/t.zip/sub/CE.V2  cannot write into in/t/sub: a link, which would lead out of "
+          "the archive's folder\n"),
       r.out);
   EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
 }
@@ -400,10 +406,9 @@ TEST(LinuxOnlyVolumesGuard, AStopRemovesOnlyWhatTheRunMade) {
   const run_result r = wait_program(p, 10);
   held.release();
   EXPECT_TRUE(r.exited && r.status == 1) << r.status;
-  EXPECT_SAME_TEXT(
-      "INTERRUPTED  in/t.zip\n"
-      "passed over 1 file that is not a volume: in/t/.CE.V2.json.partial.bak\n",
-      r.out);
+  EXPECT_SAME_TEXT(shown("INTERRUPTED  in/t.zip\n"
+                         "passed over 1 file that is not a volume: in/t/.CE.V2.json.partial.bak\n"),
+                   r.out);
   EXPECT_EQ("the user's own\n", read_file(dir / "in/t/.mine.partial"));
   EXPECT_EQ("the user's too\n", read_file(dir / "in/t/.CE.V2.json.partial.bak"));
 }

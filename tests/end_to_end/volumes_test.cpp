@@ -50,11 +50,11 @@ TEST(Volumes, AFolderOfMixedFiles) {
   const run_result r = run_program(dir.path(), "", volumes({"--catalog", "catalog.csv", "data"}));
   EXPECT_TRUE(r.exited && r.status == 0) << r.status << " " << r.err;
   EXPECT_SAME_TEXT(
-      "ok  data/a/CE89146.V1  3 channels\n"
-      "ok  data/a/CE89146.V2  3 channels\n"
-      "ok  data/b/deeper/NEWPORT.RAW  3 channels\n"
-      "ok  data/ce36456p_CE36456.V2  3 channels\n"
-      "passed over 2 files that are not volumes: data/a/CE89146.V3, data/a/README.txt\n",
+      shown("ok  data/a/CE89146.V1  3 channels\n"
+            "ok  data/a/CE89146.V2  3 channels\n"
+            "ok  data/b/deeper/NEWPORT.RAW  3 channels\n"
+            "ok  data/ce36456p_CE36456.V2  3 channels\n"
+            "passed over 2 files that are not volumes: data/a/CE89146.V3, data/a/README.txt\n"),
       r.out);
   EXPECT_EQ("", r.err);
   EXPECT_EQ(
@@ -74,12 +74,14 @@ TEST(Volumes, AFolderOfMixedFiles) {
   const std::string catalog = read_output(dir / "catalog.csv");
   EXPECT_TRUE(catalog.starts_with(
       "volume,channel,station_channel,orientation,station,status,points,dt,units,peak,"
-      "time_of_peak,stated_peak,stated_time,check,reason\n"
-      "data/a/CE89146.V1,1,,360 Deg,89146,ok,13200,0.005,g,0.079180,30.590,0.079,30.590,,\n"))
+      "time_of_peak,stated_peak,stated_time,check,reason\n" +
+      shown("data/a/CE89146.V1") +
+      ",1,,360 Deg,89146,ok,13200,0.005,g,0.079180,30.590,0.079,30.590,,\n"))
       << catalog;
   // A row per channel, and one for each file passed over, in path order.
   EXPECT_NE(std::string::npos,
-            catalog.find("\ndata/a/CE89146.V3,,,,,passed over,,,,,,,,,\"CE89146.V3:1: not a volume"))
+            catalog.find("\n" + shown("data/a/CE89146.V3") +
+                         ",,,,,passed over,,,,,,,,,\"CE89146.V3:1: not a volume"))
       << catalog;
   EXPECT_EQ(15, std::count(catalog.begin(), catalog.end(), '\n'));
 }
@@ -102,7 +104,8 @@ TEST(Volumes, Misuse) {
        "--catalog v/CE89146.V2.json names a sidecar of the run"},
       {{"--catalog", "v/event.zip", "v/event.zip"}, "--catalog v/event.zip names an archive"},
       {{"--catalog", "v/event/CHAN01.V2.chan1.csv", "v/event.zip"},
-       "--catalog v/event/CHAN01.V2.chan1.csv names a file where the volumes of v/event.zip go"},
+       "--catalog v/event/CHAN01.V2.chan1.csv names a file where the volumes of " +
+           shown("v/event.zip") + " go"},
   };
   scratch_dir dir;
   put(dir.path(), "v/CE89146.V2", real_volume("CE89146.V2"));
@@ -119,12 +122,47 @@ TEST(Volumes, Misuse) {
   }
 }
 
+// Folders and zips named beyond ASCII (accents, an en dash, curly quotes),
+// by a relative and by an absolute path: every output is made under the
+// names as given, and the lines and catalog show one separator throughout.
+TEST(Volumes, NamesBeyondAsciiConvert) {
+  const std::string folder =
+      "Donn\xc3\xa9"
+      "es \xe2\x80\x93 \xc3\xa9t\xc3\xa9";
+  const std::string archive =
+      "\xe2\x80\x98"
+      "f\xc3\xaate\xe2\x80\x99";
+  for (const bool absolute : {false, true}) {
+    SCOPED_TRACE(absolute);
+    scratch_dir dir;
+    put(dir.path(), folder + "/CE89146.V2", real_volume("CE89146.V2"));
+    const std::vector<std::uint8_t> zip =
+        zip::testing::make_zip({{.name = "NEWPORT.RAW", .content = real_volume("NEWPORT.RAW")}})
+            .bytes;
+    put(dir.path(), folder + "/" + archive + ".zip", std::string(zip.begin(), zip.end()));
+    const std::string path = absolute ? dir / folder : folder;
+    const run_result r = run_program(dir.path(), "", volumes({"--catalog", "c.csv", path}));
+    EXPECT_TRUE(r.exited && r.status == 0) << r.status << " " << r.out << r.err;
+    EXPECT_SAME_TEXT(shown("ok  " + path + "/CE89146.V2  3 channels\n" + "ok  " + path + "/" +
+                           archive + ".zip/NEWPORT.RAW  3 channels\n"),
+                     r.out);
+    for (const std::string& output : std::vector<std::string>{
+             "CE89146.V2.chan1.csv", "CE89146.V2.json", archive + "/NEWPORT.RAW.chan3.csv",
+             archive + "/NEWPORT.RAW.json"})
+      EXPECT_TRUE(fs::exists(dir / (folder + "/" + output))) << output;
+    const std::string catalog = read_output(dir / "c.csv");
+    EXPECT_NE(std::string::npos,
+              catalog.find("\n" + shown(path + "/" + archive + ".zip/NEWPORT.RAW") + ",1,"))
+        << catalog;
+  }
+}
+
 TEST(Volumes, HelpAndVersion) {
   scratch_dir dir;
   const run_result help = run_program(dir.path(), "", volumes({"--help"}));
   EXPECT_TRUE(help.exited && help.status == 0);
-  EXPECT_TRUE(help.out.starts_with(
-      "Usage: cdmg2csv-volumes [-j N] [--catalog FILE] [--resume] PATH...\n"))
+  EXPECT_TRUE(
+      help.out.starts_with("Usage: cdmg2csv-volumes [-j N] [--catalog FILE] [--resume] PATH...\n"))
       << help.out;
   const run_result version = run_program(dir.path(), "", volumes({"--version"}));
   EXPECT_TRUE(version.exited && version.status == 0);
@@ -161,16 +199,17 @@ TEST(Volumes, AFailedVolumeSaysWhereAndLeavesNothing) {
     EXPECT_TRUE(r.exited && r.status == 1) << r.status << " " << r.err;
     const std::string failed = r.out.substr(0, r.out.find('\n') + 1);
     if (!c.line.empty()) {
-      EXPECT_SAME_TEXT(c.line, failed);
+      EXPECT_SAME_TEXT(shown(c.line), failed);
     } else {
-      EXPECT_TRUE(failed.starts_with("FAILED  data/CE89146.V2  CE89146.V2:")) << failed;
+      EXPECT_TRUE(failed.starts_with(shown("FAILED  data/CE89146.V2  CE89146.V2:"))) << failed;
     }
-    EXPECT_TRUE(r.out.ends_with("ok  data/NEWPORT.RAW  3 channels\n")) << r.out;
+    EXPECT_TRUE(r.out.ends_with(shown("ok  data/NEWPORT.RAW  3 channels\n"))) << r.out;
     EXPECT_EQ("an old table\n", read_file(dir / "data/CE89146.V2.chan1.csv").substr(0, 80));
     EXPECT_EQ((std::vector<std::string>{"CE89146.V2", "CE89146.V2.chan1.csv"}),
               files_holding(dir / "data", "CE89146"));
     EXPECT_TRUE(files_holding(dir.path(), ".partial").empty());
-    EXPECT_NE(std::string::npos, read_file(dir / "c.csv").find("data/CE89146.V2,,,,,failed,"));
+    EXPECT_NE(std::string::npos,
+              read_file(dir / "c.csv").find(shown("data/CE89146.V2") + ",,,,,failed,"));
   }
 }
 
@@ -199,11 +238,12 @@ TEST(Volumes, ChecksFireOnAnEditedHeader) {
     scratch_dir dir;
     put(dir.path(), "data/CE89146.V1", c.volume);
     const run_result r = run_program(dir.path(), "", volumes({"--catalog", "c.csv", "data"}));
-    EXPECT_TRUE(r.out.starts_with("ok  data/CE89146.V1  3 channels  (channel 1: ")) << r.out;
+    EXPECT_TRUE(r.out.starts_with(shown("ok  data/CE89146.V1") + "  3 channels  (channel 1: "))
+        << r.out;
     EXPECT_NE(std::string::npos, r.out.find(c.check)) << r.out;
     // The row's check column (the last but one) holds what the line says.
     const std::string catalog = read_file(dir / "c.csv");
-    const std::string row = catalog.substr(catalog.find("data/CE89146.V1,1,"));
+    const std::string row = catalog.substr(catalog.find(shown("data/CE89146.V1") + ",1,"));
     const std::string line = row.substr(0, row.find('\n'));
     EXPECT_FALSE(line.ends_with(",,")) << line;
     EXPECT_NE(std::string::npos, line.find(c.check)) << line;
@@ -227,8 +267,8 @@ TEST(Volumes, ResumeKeepsWhatIsCurrent) {
                       fs::file_time_type::clock::now() + std::chrono::seconds(10));
   const run_result r = run_program(dir.path(), "", volumes(arguments));
   EXPECT_TRUE(r.exited && r.status == 0) << r.err;
-  EXPECT_SAME_TEXT("ok  data/CE89146.V2  3 channels (kept)\nok  data/NEWPORT.RAW  3 channels\n",
-                   r.out);
+  EXPECT_SAME_TEXT(
+      shown("ok  data/CE89146.V2  3 channels (kept)\nok  data/NEWPORT.RAW  3 channels\n"), r.out);
   EXPECT_SAME_TEXT(first_catalog, read_file(dir / "c.csv"));
 }
 
@@ -257,14 +297,15 @@ TEST(LinuxOnlyVolumes, AStopIsAStop) {
     const run_result r = wait_program(p, 10);
     held.release();
     EXPECT_TRUE(r.exited && r.status == 1) << r.status << " " << r.signal;
-    EXPECT_SAME_TEXT("ok  data/a/CE89146.V2  3 channels\nINTERRUPTED  data/b/CE89146.V2\n", r.out);
+    EXPECT_SAME_TEXT(shown("ok  data/a/CE89146.V2  3 channels\nINTERRUPTED  data/b/CE89146.V2\n"),
+                     r.out);
     EXPECT_SAME_TEXT("cdmg2csv-volumes: interrupted; the volumes not listed were not converted\n",
                      r.err);
     EXPECT_EQ("an old table\n", read_file(dir / "data/b/CE89146.V2.chan1.csv"));
     EXPECT_FALSE(fs::exists(dir / "data/c/CE89146.V2.json"));
     EXPECT_TRUE(files_holding(dir.path(), ".partial").empty());
     EXPECT_NE(std::string::npos,
-              read_file(dir / "c.csv").find("data/b/CE89146.V2,,,,,interrupted,"));
+              read_file(dir / "c.csv").find(shown("data/b/CE89146.V2") + ",,,,,interrupted,"));
   }
 }
 #endif

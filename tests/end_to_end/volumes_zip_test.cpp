@@ -71,17 +71,17 @@ TEST(VolumesZip, SameTablesAsTheVolumesUnzipped) {
   const run_result zipped = run_program(dir.path(), "", volumes({"--catalog", "zip.csv", "in"}));
   EXPECT_TRUE(zipped.exited && zipped.status == 0) << zipped.err;
   EXPECT_SAME_TEXT(
-      "ok  in/event.zip/st1.zip/CE89146.V1  3 channels\n"
-      "ok  in/event.zip/st1.zip/sta/CHAN001.V2  3 channels\n"
-      "ok  in/event.zip/st1.zip/sta/NEWPORT.RAW  3 channels\n"
-      "ok  in/event.zip/st2.zip/deep.zip/CE89146.V1  3 channels\n"
-      "ok  in/event.zip/st2.zip/deep.zip/sta/CHAN001.V2  3 channels\n"
-      "ok  in/event.zip/st2.zip/deep.zip/sta/NEWPORT.RAW  3 channels\n"
-      "ok  in/station.zip/CE89146.V1  3 channels\n"
-      "ok  in/station.zip/sta/CHAN001.V2  3 channels\n"
-      "ok  in/station.zip/sta/NEWPORT.RAW  3 channels\n"
-      "passed over 3 files that are not volumes: in/event.zip/st1.zip/sta/CHAN001.V3, "
-      "in/event.zip/st2.zip/deep.zip/sta/CHAN001.V3, in/station.zip/sta/CHAN001.V3\n",
+      shown("ok  in/event.zip/st1.zip/CE89146.V1  3 channels\n"
+            "ok  in/event.zip/st1.zip/sta/CHAN001.V2  3 channels\n"
+            "ok  in/event.zip/st1.zip/sta/NEWPORT.RAW  3 channels\n"
+            "ok  in/event.zip/st2.zip/deep.zip/CE89146.V1  3 channels\n"
+            "ok  in/event.zip/st2.zip/deep.zip/sta/CHAN001.V2  3 channels\n"
+            "ok  in/event.zip/st2.zip/deep.zip/sta/NEWPORT.RAW  3 channels\n"
+            "ok  in/station.zip/CE89146.V1  3 channels\n"
+            "ok  in/station.zip/sta/CHAN001.V2  3 channels\n"
+            "ok  in/station.zip/sta/NEWPORT.RAW  3 channels\n"
+            "passed over 3 files that are not volumes: in/event.zip/st1.zip/sta/CHAN001.V3, "
+            "in/event.zip/st2.zip/deep.zip/sta/CHAN001.V3, in/station.zip/sta/CHAN001.V3\n"),
       zipped.out);
   std::map<std::string, std::string> expected = files_under(dir / "plain");
   for (const char* volume : {"CE89146.V1", "sta/CHAN001.V2", "sta/NEWPORT.RAW"})
@@ -90,16 +90,16 @@ TEST(VolumesZip, SameTablesAsTheVolumesUnzipped) {
     SCOPED_TRACE(folder);
     EXPECT_EQ(expected, files_under(dir / folder));
   }
-  const std::string plain_rows = rows_after(read_file(dir / "plain.csv"), "plain/");
+  const std::string plain_rows = rows_after(read_file(dir / "plain.csv"), shown("plain/"));
   std::string zip_catalog = read_file(dir / "zip.csv");
   // The spectra file, listed as passed over, which the unzipped folder lacks.
-  const std::string passed = "in/event.zip/st1.zip/sta/CHAN001.V3,,,,,passed over,";
+  const std::string passed = shown("in/event.zip/st1.zip/sta/CHAN001.V3") + ",,,,,passed over,";
   const std::size_t passed_at = zip_catalog.find(passed);
   ASSERT_NE(std::string::npos, passed_at) << zip_catalog;
   zip_catalog.erase(passed_at, zip_catalog.find('\n', passed_at) + 1 - passed_at);
   // The rows of the first station inside the event zip.
-  const std::string st1_rows = zip_catalog.substr(0, zip_catalog.find("in/event.zip/st2"));
-  EXPECT_SAME_TEXT(plain_rows, rows_after(st1_rows, "in/event.zip/st1.zip/"));
+  const std::string st1_rows = zip_catalog.substr(0, zip_catalog.find(shown("in/event.zip/st2")));
+  EXPECT_SAME_TEXT(plain_rows, rows_after(st1_rows, shown("in/event.zip/st1.zip/")));
   EXPECT_FALSE(fs::exists(dir / "in/station.zip.json"));
 }
 
@@ -142,9 +142,9 @@ TEST(VolumesZip, HostileMembersAreRefused) {
         zip_bytes({c.member, {.name = "good.V2", .content = v2, .method = 8}}));
     const run_result r = run_program(dir.path(), "", volumes({"in"}));
     EXPECT_TRUE(r.exited && r.status == 1) << r.status << " " << r.err;
-    EXPECT_NE(std::string::npos, r.out.find("FAILED  in/a.zip/")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find(shown("FAILED  in/a.zip/"))) << r.out;
     EXPECT_NE(std::string::npos, r.out.find(c.reason)) << r.out;
-    EXPECT_NE(std::string::npos, r.out.find("ok  in/a.zip/good.V2  3 channels\n")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find(shown("ok  in/a.zip/good.V2  3 channels\n"))) << r.out;
     EXPECT_FALSE(fs::exists(dir / "evil.V2.json")) << "written outside the folder";
     EXPECT_FALSE(fs::exists(dir / "in/evil.V2.json")) << "written outside the folder";
     EXPECT_FALSE(fs::exists(dir / "in/a/evil.V2.json")) << "written for a refused member";
@@ -158,7 +158,7 @@ TEST(VolumesZip, ATruncatedArchiveIsAFailure) {
   put(dir.path(), "in/a.zip", whole.substr(0, whole.size() - 30));
   const run_result r = run_program(dir.path(), "", volumes({"in"}));
   EXPECT_TRUE(r.exited && r.status == 1);
-  EXPECT_TRUE(r.out.starts_with("FAILED  in/a.zip  a.zip: ")) << r.out;
+  EXPECT_TRUE(r.out.starts_with(shown("FAILED  in/a.zip  a.zip: "))) << r.out;
   EXPECT_FALSE(fs::exists(dir / "in/a"));
 }
 

@@ -68,7 +68,7 @@ listing=$(cd "$folder" && "$wine_run" cmd /c "$batch") || fail "'$batch' failed"
 tr -d '\r' <"$folder/example/89146.csv" | cmp - "$source/tests/data/willow-creek.csv" ||
   fail "'$batch' converted the example differently"
 listing=$(cd "$folder" && "$wine_run" cmd /c "$volumes") || fail "'$volumes' failed"
-[ "$(tr -d '\r' <<<"$listing")" = "ok  example-volumes/CE89146.V2  3 channels" ] ||
+[ "$(tr -d '\r' <<<"$listing")" = "ok  example-volumes\\CE89146.V2  3 channels" ] ||
   fail "'$volumes' printed $listing"
 [ "$(sed -n 2p "$folder/example-volumes/CE89146.V2.chan1.csv")" = "0.000,-0.000010,-0.0000192,-0.0000117" ] ||
   fail "'$volumes' wrote another first row"

@@ -33,6 +33,8 @@ TEST(summarise_channel, the_peak_is_compared_as_decimals_across_decimal_counts) 
       {{"0.85", "-0.9", "0.125"}, "-0.9", "0.01"},
       {{"12.5", "9.75", "-12.50"}, "12.5", "0.00"},  // a tie: the first
       {{"0.001", "1.0E-2", "0.0015"}, "1.0E-2", "0.01"},
+      // 1 × 10^-5 and 10 × 10^-6 are not the same double: equal all the same.
+      {{"-0.000010", "0.00001", "0.000005"}, "-0.000010", "0.00"},
   };
   volume v;
   for (const peak_case& c : cases) {

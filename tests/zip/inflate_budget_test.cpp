@@ -95,8 +95,10 @@ std::vector<test_member> mebibyte_members(const std::string& prefix, int count) 
   const std::string content = testing::blank_lines(mebibyte);
   std::vector<test_member> members;
   for (int i = 0; i < count; ++i) {
-    const std::string number = (i < 10 ? "0" : "") + std::to_string(i);
-    members.push_back({.name = prefix + number + ".V2", .content = content});
+    std::string name = prefix;
+    if (i < 10) name += '0';
+    name.append(std::to_string(i)).append(".V2");
+    members.push_back({.name = name, .content = content});
   }
   return members;
 }
@@ -113,13 +115,16 @@ void expect_members(std::vector<std::string>& seen, const std::string& shown,
                     const std::vector<test_member>& members, std::uint64_t& left) {
   for (const test_member& m : members) {
     if (left >= mebibyte) {
-      seen.push_back(shown + "/" + m.name + ": 1048576 bytes");
+      seen.push_back(std::string(shown).append("/").append(m.name).append(": 1048576 bytes"));
       left -= mebibyte;
     } else {
-      seen.push_back(shown + ": " + m.name +
-                     ": too large (stated size 1048576 bytes would pass the archive's budget of "
-                     "67108864 bytes, " +
-                     std::to_string(left) + " left)");
+      seen.push_back(std::string(shown)
+                         .append(": ")
+                         .append(m.name)
+                         .append(": too large (stated size 1048576 bytes would pass the archive's "
+                                 "budget of 67108864 bytes, ")
+                         .append(std::to_string(left))
+                         .append(" left)"));
     }
   }
 }
