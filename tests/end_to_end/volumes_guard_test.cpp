@@ -368,6 +368,20 @@ TEST(LinuxOnlyVolumesGuard, NothingIsWrittenThroughALinkInAZipsFolder) {
   EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
 }
 
+// Whether the process has come to catch `signal`, as its handlers are
+// installed; false after some ten seconds.
+bool catches(pid_t pid, int signal) {
+  for (int k = 0; k < 1000; ++k) {
+    const std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+    const std::size_t at = status.find("SigCgt:");
+    if (at != std::string::npos &&
+        (std::stoull(status.substr(at + 7), nullptr, 16) >> (signal - 1) & 1) != 0)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 // A FIFO named as the catalog, with no reader: the run waits for one, and a
 // stop ends the wait at once, --resume or not.
 TEST(LinuxOnlyVolumesGuard, AStopEndsTheWaitForTheCatalogsReader) {
@@ -379,7 +393,7 @@ TEST(LinuxOnlyVolumesGuard, AStopEndsTheWaitForTheCatalogsReader) {
     std::vector<std::string> arguments = {"--catalog", "c.csv", "data"};
     if (resume) arguments.insert(arguments.begin(), "--resume");
     live_program p = start_program(dir.path(), volumes(arguments));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(catches(p.pid, SIGTERM));
     kill(p.pid, SIGTERM);
     const run_result r = wait_program(p, 5);
     EXPECT_FALSE(r.timed_out);
