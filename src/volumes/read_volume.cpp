@@ -54,6 +54,8 @@ bool has_data_ending(std::string_view name) {
 
 bool is_component_file(std::string_view text) {
   if (!starts_with_word(first_line(text), v1_first_line)) return false;
+  // A volume's channels end in end lines: found at once, without the lines.
+  if (text.find(end_of_channel_line) != std::string_view::npos) return false;
   text_lines lines;
   lines.split(text);
   const auto header = static_cast<std::size_t>(header_length);

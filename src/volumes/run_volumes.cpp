@@ -227,7 +227,13 @@ int convert_volumes(const volumes_options& o, std::string_view program) {
   {
     using results = std::vector<shown_result>;
     const auto interpret = [&old](const found_file& f, const batch::worker_answer& a) {
-      if (const std::string stem = unfinished_stem(a); !stem.empty()) remove_temporaries(stem);
+      // A worker that ended inside a volume left its temporaries: an
+      // archive's says which it began; a loose volume is the one asked for.
+      std::string stem = unfinished_stem(a);
+      if (stem.empty() && f.what == found_file::kind::volume &&
+          a.what != batch::worker_answer::kind::answered && a.parts.empty())
+        stem = f.path;
+      if (!stem.empty()) remove_temporaries(stem);
       results r = results_of(f.path, a);
       // A volume kept is as the old catalog lists it.
       for (shown_result& s : r) {

@@ -33,18 +33,27 @@ int serve_volumes() {
   // written there goes nowhere.
   const int answers = sys::set_standard_output_aside();
   if (answers < 0) return exit_broken_request;
-  // Each part goes as soon as it is known, so that what was finished is
-  // known however the worker ends.
+  // What the program must know however the worker ends goes at once: that
+  // an archive's volume begins, with the results before it. A loose
+  // volume's result goes with the answer's end, in one write: the program
+  // knows what it asked.
   bool lost = false;
-  const auto send = [&](const std::string& part) {
-    const std::string framed = batch::framed_answer(part);
+  std::string waiting;
+  const auto send = [&](const std::string& part, bool now) {
+    waiting += batch::framed_answer(part);
+    if (!now || lost) return;
     long long written = 0;
-    if (!lost) lost = sys::write_all(answers, framed.data(), framed.size(), written) != 0;
+    lost = sys::write_all(answers, waiting.data(), waiting.size(), written) != 0;
+    waiting.clear();
   };
   const member_events events{
-      [&](const std::string& shown, const std::string& stem) { send(started_part(shown, stem)); },
-      [&](const std::string& shown, const volume_outcome& o) { send(result_part(shown, o)); },
-      [&](const std::string& shown) { send(kept_part(shown)); },
+      [&](const std::string& shown, const std::string& stem) {
+        send(started_part(shown, stem), true);
+      },
+      [&](const std::string& shown, const volume_outcome& o) {
+        send(result_part(shown, o), false);
+      },
+      [&](const std::string& shown) { send(kept_part(shown), false); },
   };
   // The requests on standard input, each framed as the answers are.
   batch::frame_reader requests;
@@ -58,10 +67,9 @@ int serve_volumes() {
     if (request.archive) {
       convert_archive(request.path, request.keep, events);
     } else {
-      events.started(request.path, request.path);
       events.finished(request.path, convert_volume(request.path));
     }
-    send({});
+    send({}, true);
   }
   return broken ? exit_broken_request : exit_normal;
 }

@@ -26,8 +26,8 @@ inline constexpr std::size_t real_field_width = 10;
 inline constexpr std::size_t pair_fields = 2;  // a time and a value
 
 inline constexpr char dos_end_of_file = '\x1a';
-inline constexpr std::string_view dos_end_of_file_line = "\n\x1a";
 inline constexpr std::string_view end_line_mark = "/&";
+inline constexpr std::string_view end_of_channel_line = "\n/&";
 inline constexpr std::string_view count_line_word = "points";
 inline constexpr std::string_view count_line_step_word = "at";
 

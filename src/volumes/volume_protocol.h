@@ -12,9 +12,9 @@
 // by its length, is "v" and a volume's path, or "z", then framed, a zip
 // archive's path and, each framed, its volumes an earlier run converted: as
 // shown, and their tables' numbers, comma-separated. The answer
-// comes in parts, each framed, as the worker goes: before each volume it
-// converts, "start" with the volume as shown and the path its outputs are
-// named after; after it, its result: "ok" and one catalog row per channel,
+// comes in parts, each framed, as the worker goes: before each volume of an
+// archive it converts, "start" with the volume as shown and the path its
+// outputs are named after; after each volume, its result: "ok" and one catalog row per channel,
 // each on a line, "failed" and the located reason, "passed" and why the
 // file is no volume to convert, or "kept". An empty frame ends the answer.
 

@@ -34,14 +34,19 @@ std::size_t match_at(std::string_view line, std::size_t at, std::string_view lab
 
 void text_lines::split(std::string_view text) {
   starts_.clear();
-  std::size_t end = text.size();
-  if (text.starts_with(dos_end_of_file)) {
-    end = 0;
-  } else if (const std::size_t z = text.find(dos_end_of_file_line); z != std::string_view::npos) {
-    end = z + 1;
-  }
+  // A Ctrl-Z is rare: found by itself, then judged by the byte before it.
+  std::size_t end = text.find(dos_end_of_file);
+  while (end != std::string_view::npos && end > 0 && text[end - 1] != '\n')
+    end = text.find(dos_end_of_file, end + 1);
   text_ = text.substr(0, end);
-  starts_.reserve(static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n')) + 2);
+  // Room for every line at once, the line ends counted a line at a time
+  // (memchr runs through a line far faster than a byte-by-byte count): a
+  // vector grown as it fills would hold thrice a file of blank lines.
+  std::size_t line_ends = 0;
+  for (std::size_t at = text_.find('\n'); at != std::string_view::npos;
+       at = text_.find('\n', at + 1))
+    ++line_ends;
+  starts_.reserve(line_ends + 2);
   std::size_t start = 0;
   while (start < text_.size()) {
     starts_.push_back(static_cast<std::uint32_t>(start));
