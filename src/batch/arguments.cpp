@@ -1,6 +1,5 @@
 #include "batch/arguments.h"
 
-#include <charconv>
 
 namespace cdmg2csv::batch {
 namespace {
@@ -38,12 +37,6 @@ constexpr std::string_view usage =
 // The folder, then the three endings.
 constexpr std::size_t positional_count = 1 + components;
 
-bool read_jobs(std::string_view text, int& jobs) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, jobs);
-  return ec == std::errc{} && ptr == end && jobs >= 1 && jobs <= max_jobs;
-}
-
 parsed_arguments misuse(std::string error) {
   parsed_arguments p;
   p.what = request::misuse;
@@ -52,32 +45,6 @@ parsed_arguments misuse(std::string error) {
 }
 
 }  // namespace
-
-shared_option read_shared_option(const std::vector<std::string_view>& arguments, std::size_t& k,
-                                 shared_options& o, std::string& error) {
-  const std::string_view a = arguments[k];
-  const bool has_value = k + 1 < arguments.size();
-  if (a == "--help" || a == "-h") return shared_option::help;
-  if (a == "--version") return shared_option::version;
-  if (a == "--worker" && arguments.size() == 1) return shared_option::worker;
-  if (a.starts_with("-j")) {
-    const std::string_view value = a.size() > 2 ? a.substr(2) : has_value ? arguments[++k] : "";
-    if (read_jobs(value, o.jobs)) return shared_option::taken;
-    error = "-j takes a number of conversions from 1 to " + std::to_string(max_jobs);
-    return shared_option::misuse;
-  }
-  if (a == "--catalog" || a.starts_with("--catalog=")) {
-    o.catalog = a != "--catalog" ? a.substr(10) : has_value ? arguments[++k] : "";
-    if (!o.catalog.empty()) return shared_option::taken;
-    error = "--catalog takes a file name";
-    return shared_option::misuse;
-  }
-  if (a == "--resume") {
-    o.resume = true;
-    return shared_option::taken;
-  }
-  return shared_option::none;
-}
 
 std::string_view usage_text() {
   return usage;
@@ -96,13 +63,13 @@ parsed_arguments parse_arguments(const std::vector<std::string_view>& arguments)
       continue;
     }
     std::string error;
-    switch (read_shared_option(arguments, k, o, error)) {
-      case shared_option::taken: continue;
-      case shared_option::help: p.what = request::help; return p;
-      case shared_option::version: p.what = request::version; return p;
-      case shared_option::worker: p.what = request::worker; return p;
-      case shared_option::misuse: return misuse(error);
-      case shared_option::none: break;
+    switch (workers::read_shared_option(arguments, k, o, error)) {
+      case workers::shared_option::taken: continue;
+      case workers::shared_option::help: p.what = request::help; return p;
+      case workers::shared_option::version: p.what = request::version; return p;
+      case workers::shared_option::worker: p.what = request::worker; return p;
+      case workers::shared_option::misuse: return misuse(error);
+      case workers::shared_option::none: break;
     }
     if (a == "--") {
       positional.insert(positional.end(), arguments.begin() + static_cast<long>(k) + 1,

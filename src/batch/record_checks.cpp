@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "batch/record_walk.h"
-#include "batch/utf8_path.h"
+#include "workers/tree_walk.h"
+#include "workers/utf8_path.h"
 #include "io/system.h"
 
 namespace cdmg2csv::batch {
@@ -24,13 +24,13 @@ std::string clash_at(const fs::path& candidate, const fs::path& root,
                      const std::string (&endings)[components]) {
   const fs::path inside = candidate.lexically_relative(root);
   if (inside.empty() || *inside.begin() == "..") return {};
-  const std::string name = utf8_from_path(candidate.filename());
+  const std::string name = workers::utf8_from_path(candidate.filename());
   for (const std::string& e : endings)
-    if (holds_ending(name, e)) return "a component of the run";
-  if (holds_ending(name, table_ending) &&
+    if (workers::holds_ending(name, e)) return "a component of the run";
+  if (workers::holds_ending(name, table_ending) &&
       component_present(
           candidate.parent_path() /
-          path_from_utf8(name.substr(0, name.size() - table_ending.size()) + endings[0])))
+          workers::path_from_utf8(name.substr(0, name.size() - table_ending.size()) + endings[0])))
     return "the table of a record of the run";
   return {};
 }
@@ -52,11 +52,11 @@ std::string refusal(const fs::path& place, const std::string (&names)[names_per_
     return "folder's name holds a line end";
   std::error_code ec;
   for (int c = 0; c < components; ++c) {
-    const fs::file_status s = fs::status(place / path_from_utf8(names[c]), ec);
+    const fs::file_status s = fs::status(place / workers::path_from_utf8(names[c]), ec);
     if (!ec && fs::exists(s) && !fs::is_regular_file(s) && !fs::is_directory(s))
       return names[c] + ": " + kind_of(s) + ", not a file to read";
   }
-  const fs::file_status table = fs::symlink_status(place / path_from_utf8(names[3]), ec);
+  const fs::file_status table = fs::symlink_status(place / workers::path_from_utf8(names[3]), ec);
   if (fs::is_symlink(table)) return names[3] + ": a link, which the batch does not write through";
   if (!ec && fs::exists(table) && !fs::is_regular_file(table) && !fs::is_directory(table))
     return names[3] + ": " + kind_of(table) + ", not a file to write";
@@ -66,8 +66,8 @@ std::string refusal(const fs::path& place, const std::string (&names)[names_per_
 std::string catalog_clash(const std::string& catalog, const std::string& folder,
                           const std::string (&endings)[components]) {
   std::error_code ec;
-  const fs::path catalog_path = path_from_utf8(catalog);
-  const fs::path folder_path = path_from_utf8(folder);
+  const fs::path catalog_path = workers::path_from_utf8(catalog);
+  const fs::path folder_path = workers::path_from_utf8(folder);
   std::string what = clash_at(fs::absolute(catalog_path, ec).lexically_normal(),
                               fs::absolute(folder_path, ec).lexically_normal(), endings);
   if (what.empty())

@@ -3,8 +3,8 @@
 #include <system_error>
 
 #include "batch/catalog.h"
-#include "batch/progress.h"
-#include "batch/utf8_path.h"
+#include "workers/progress.h"
+#include "workers/utf8_path.h"
 #include "constants.h"
 #include "io/process.h"
 #include "io/system.h"
@@ -15,11 +15,11 @@ namespace {
 
 constexpr std::string_view missing_file = "open: No such file or directory";
 
-std::string shown_place(const found_record& where) {
+std::string shown_place(const workers::walk_entry& where) {
   return where.record.empty() ? where.folder : where.folder + "/" + where.record;
 }
 
-catalog_row row_of(const found_record& where, const record_outcome& o) {
+catalog_row row_of(const workers::walk_entry& where, const record_outcome& o) {
   catalog_row row;
   row.folder = where.folder;
   row.record = where.record;
@@ -66,7 +66,7 @@ std::string escaped(std::string_view name) {
   return shown;
 }
 
-std::string outcome_line(const found_record& where, const record_outcome& o) {
+std::string outcome_line(const workers::walk_entry& where, const record_outcome& o) {
   const std::string shown = escaped(shown_place(where));
   const std::string flag =
       o.summary.length_check.empty() ? "" : "  (" + escaped(o.summary.length_check) + ")";
@@ -92,7 +92,7 @@ std::string same_name_but_case(const std::filesystem::path& folder, const std::s
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
        it.increment(ec)) {
     try {
-      const std::string name = utf8_from_path(it->path().filename());
+      const std::string name = workers::utf8_from_path(it->path().filename());
       if (name != missing && same_but_case(name, missing)) return name;
     } catch (const std::exception&) {
     }
@@ -100,17 +100,17 @@ std::string same_name_but_case(const std::filesystem::path& folder, const std::s
   return {};
 }
 
-std::string reason_with_hint(const found_record& where, const std::string& reason) {
+std::string reason_with_hint(const workers::walk_entry& where, const std::string& reason) {
   if (reason.find(missing_file) == std::string::npos) return reason;
   const std::string found = same_name_but_case(where.place, reason.substr(0, reason.find(": ")));
   return found.empty() ? reason : reason + " (there is " + found + ")";
 }
 
-report::report(long long total, catalog_file* catalog) : total_(total), catalog_(catalog) {
+report::report(long long total, workers::catalog_file* catalog) : total_(total), catalog_(catalog) {
   progress_.show(done_, total_, failed_, true);
 }
 
-void report::record(const found_record& where, const record_outcome& o) {
+void report::record(const workers::walk_entry& where, const record_outcome& o) {
   // On the same screen, a record's line goes where the progress line was.
   progress_.make_room_for_output();
   sys::write_text(sys::stdout_fd, outcome_line(where, o));

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "batch/catalog_file.h"
-#include "batch/progress.h"
+#include "workers/catalog_file.h"
+#include "workers/progress.h"
 #include "batch/record_outcome.h"
-#include "batch/record_walk.h"
+#include "workers/tree_walk.h"
 
 namespace cdmg2csv::batch {
 
@@ -19,9 +19,9 @@ class report {
  public:
   /// `total` is the number of records, -1 when unknown; the progress line
   /// shows only where standard error is a terminal. `catalog` may be null.
-  report(long long total, catalog_file* catalog);
+  report(long long total, workers::catalog_file* catalog);
 
-  void record(const found_record& where, const record_outcome& outcome);
+  void record(const workers::walk_entry& where, const record_outcome& outcome);
 
   /// Clears the progress line and puts the catalog in place. Returns the
   /// exit status: 0 if every record converted, else 1.
@@ -29,8 +29,8 @@ class report {
 
  private:
   const long long total_;
-  catalog_file* const catalog_;
-  progress_display progress_{"records"};
+  workers::catalog_file* const catalog_;
+  workers::progress_display progress_{"records"};
   long long done_ = 0;
   long long failed_ = 0;
 };
@@ -42,7 +42,7 @@ int report_stop();
 /// The line a record shows, as written, line end included: its status, its
 /// place and what became of it. Control characters in names show escaped
 /// (a line end as \n), so that one record is one line.
-std::string outcome_line(const found_record& where, const record_outcome& o);
+std::string outcome_line(const workers::walk_entry& where, const record_outcome& o);
 
 /// A name as an output line shows it: control characters as \n, \r, \t or
 /// \xHH; everything else as it is.
@@ -54,6 +54,6 @@ std::string same_name_but_case(const std::filesystem::path& folder, const std::s
 
 /// The reason of a failed record with the hint a user needs: for a missing
 /// file, the file of the same name but for case, if there is one.
-std::string reason_with_hint(const found_record& where, const std::string& reason);
+std::string reason_with_hint(const workers::walk_entry& where, const std::string& reason);
 
 }  // namespace cdmg2csv::batch

@@ -10,15 +10,15 @@
 #include <thread>
 
 #include "batch/arguments.h"
-#include "batch/batch_signals.h"
+#include "workers/stop_signals.h"
 #include "batch/catalog.h"
-#include "batch/catalog_file.h"
+#include "workers/catalog_file.h"
 #include "batch/record_checks.h"
-#include "batch/record_walk.h"
+#include "workers/tree_walk.h"
 #include "batch/report.h"
 #include "batch/serve_records.h"
-#include "batch/utf8_path.h"
-#include "batch/worker_pool.h"
+#include "workers/utf8_path.h"
+#include "workers/worker_pool.h"
 #include "batch/worker_protocol.h"
 #include "constants.h"
 #include "io/process.h"
@@ -51,12 +51,12 @@ struct survey {
 // Stops at the first complete record unless the count is wanted.
 survey survey_records(const batch_options& o, bool count_all) {
   survey s;
-  record_walk walk(o.folder, o.endings[0]);
-  for (found_record r; stop_signal == 0 && walk.next(r);) {
+  workers::tree_walk walk(o.folder, o.endings[0]);
+  for (workers::walk_entry r; workers::stop_signal == 0 && walk.next(r);) {
     ++s.records;
     if (!s.complete && r.problem.empty())
-      s.complete = component_present(r.place / path_from_utf8(r.record + o.endings[1])) &&
-                   component_present(r.place / path_from_utf8(r.record + o.endings[2]));
+      s.complete = component_present(r.place / workers::path_from_utf8(r.record + o.endings[1])) &&
+                   component_present(r.place / workers::path_from_utf8(r.record + o.endings[2]));
     if (s.complete && !count_all) break;
   }
   return s;
@@ -79,17 +79,17 @@ long long modified(const fs::path& p, bool& ok) {
 
 // Whether a record the old catalog lists as converted can be kept: its table
 // still has the rows listed and is newer than its three components.
-bool still_current(const found_record& r, const std::string (&names)[names_per_run],
+bool still_current(const workers::walk_entry& r, const std::string (&names)[names_per_run],
                    const catalog_row& old) {
   int rows = 0;
   if (old.status != status_text(catalog_status::ok) || !listed_rows(old, rows)) return false;
   std::error_code ec;
-  const auto size = fs::file_size(r.place / path_from_utf8(names[3]), ec);
+  const auto size = fs::file_size(r.place / workers::path_from_utf8(names[3]), ec);
   if (ec || size != static_cast<std::uintmax_t>(rows) * row_length) return false;
   bool ok = true;
-  const long long table = modified(r.place / path_from_utf8(names[3]), ok);
+  const long long table = modified(r.place / workers::path_from_utf8(names[3]), ok);
   for (int c = 0; c < components; ++c)
-    if (modified(r.place / path_from_utf8(names[c]), ok) >= table) return false;
+    if (modified(r.place / workers::path_from_utf8(names[c]), ok) >= table) return false;
   return ok;
 }
 
@@ -98,8 +98,9 @@ bool still_current(const found_record& r, const std::string (&names)[names_per_r
 class old_catalog {
  public:
   old_catalog(const std::string& file, const std::string& ending)
-      : file_(file.empty() ? nullptr : open_old_catalog(file)),
-        reader_(file_ != nullptr ? std::optional<catalog_reader>(file_) : std::nullopt),
+      : file_(file.empty() ? nullptr : workers::open_old_catalog(file)),
+        reader_(file_ != nullptr ? std::optional<catalog_reader>(std::in_place, file_, catalog_columns())
+                                : std::nullopt),
         ending_(ending) {
     advance();
   }
@@ -110,7 +111,7 @@ class old_catalog {
   old_catalog& operator=(const old_catalog&) = delete;
 
   // The old row of the record, if there is one.
-  const catalog_row* find(const found_record& r) {
+  const catalog_row* find(const workers::walk_entry& r) {
     const std::string key = r.folder + "/" + r.record + ending_;
     while (more_ && key_of(row_) < key) advance();
     return more_ && key_of(row_) == key ? &row_ : nullptr;
@@ -130,9 +131,9 @@ class old_catalog {
 };
 
 // What a worker is asked of a record.
-record_request request_for(const found_record& r, const batch_options& o) {
+record_request request_for(const workers::walk_entry& r, const batch_options& o) {
   record_request request;
-  request.folder = utf8_from_path(r.place);
+  request.folder = workers::utf8_from_path(r.place);
   for (int c = 0; c < components; ++c) request.names[c] = r.record + o.endings[c];
   request.names[3] = r.record + std::string(table_ending);
   return request;
@@ -141,7 +142,7 @@ record_request request_for(const found_record& r, const batch_options& o) {
 // What a record comes to without a worker, if anything: a place the walk
 // could not read, a record refused for its names or its files, or one kept
 // by --resume.
-std::optional<record_outcome> settled_without_worker(const found_record& r,
+std::optional<record_outcome> settled_without_worker(const workers::walk_entry& r,
                                                      const record_request& request,
                                                      const batch_options& o, old_catalog& old) {
   record_outcome outcome;
@@ -163,25 +164,19 @@ std::optional<record_outcome> settled_without_worker(const found_record& r,
 
 // What a record that failed or was cut left of its new table: the old one,
 // if any, stays.
-void remove_staged_table(const found_record& r) {
+void remove_staged_table(const workers::walk_entry& r) {
   if (r.record.empty()) return;
   std::error_code ignored;
-  fs::remove(r.place / path_from_utf8(r.record + std::string(table_ending) +
+  fs::remove(r.place / workers::path_from_utf8(r.record + std::string(table_ending) +
                                       std::string(staged_table_suffix)),
              ignored);
-}
-
-int jobs_of(const batch_options& o) {
-  if (o.jobs > 0) return o.jobs;
-  const int processors = static_cast<int>(std::thread::hardware_concurrency());
-  return std::max(1, std::min(max_jobs, processors));
 }
 
 // Why the run cannot start on its folder and catalog, or empty.
 std::string unusable_start(const batch_options& o) {
   std::error_code ec;
-  if (!fs::is_directory(path_from_utf8(o.folder), ec)) return "no folder " + o.folder;
-  fs::directory_iterator readable(path_from_utf8(o.folder), ec);
+  if (!fs::is_directory(workers::path_from_utf8(o.folder), ec)) return "no folder " + o.folder;
+  fs::directory_iterator readable(workers::path_from_utf8(o.folder), ec);
   if (ec) return "cannot read " + o.folder + ": " + ec.message();
   if (!o.catalog.empty()) return catalog_clash(o.catalog, o.folder, o.endings);
   return {};
@@ -189,11 +184,11 @@ std::string unusable_start(const batch_options& o) {
 
 int convert_records(const batch_options& o, std::string_view program) {
   // First: a stop at any moment from here on is a stop.
-  install_batch_signal_handlers();
+  workers::install_stop_handlers();
   if (const std::string why = unusable_start(o); !why.empty()) return misuse(why);
   const bool progress = sys::is_terminal(sys::stderr_fd);
   const survey s = survey_records(o, progress);
-  if (stop_signal != 0) return report_stop();
+  if (workers::stop_signal != 0) return report_stop();
   if (s.records == 0) return misuse("no file under " + o.folder + " ends in " + o.endings[0]);
   if (!s.complete)
     return misuse("no record under " + o.folder + " has files ending in " + o.endings[1] + " and " +
@@ -201,34 +196,34 @@ int convert_records(const batch_options& o, std::string_view program) {
 
   // Read while the walk goes, closed before the new catalog takes its place.
   auto old = std::make_unique<old_catalog>(o.resume ? o.catalog : std::string(), o.endings[0]);
-  catalog_file catalog;
+  workers::catalog_file catalog;
   if (!o.catalog.empty()) {
     if (const std::string why = catalog.open(o.catalog, catalog_header()); !why.empty())
-      return stop_signal != 0 ? interrupted_before_any() : misuse(why);
+      return workers::stop_signal != 0 ? interrupted_before_any() : misuse(why);
   }
   report shown(progress ? s.records : -1, o.catalog.empty() ? nullptr : &catalog);
   std::string worker = sys::own_path();
   if (worker.empty()) worker = program;
   {
-    const auto interpret = [](const found_record&, const worker_answer& a) {
+    const auto interpret = [](const workers::walk_entry&, const workers::worker_answer& a) {
       return outcome_of(a);
     };
-    worker_pool<found_record, record_outcome> pool(
-        jobs_of(o), worker, "--worker", interpret,
-        [&](const found_record& r, record_outcome outcome) {
+    workers::worker_pool<workers::walk_entry, record_outcome> pool(
+        workers::jobs_of(o), worker, "--worker", interpret,
+        [&](const workers::walk_entry& r, record_outcome outcome) {
           if (outcome.what == record_outcome::kind::failed && r.problem.empty()) {
             outcome.reason = reason_with_hint(r, outcome.reason);
             if (outcome.summary.station.empty())
               outcome.summary.station =
-                  station_of(utf8_from_path(r.place / path_from_utf8(r.record + o.endings[0])));
+                  station_of(workers::utf8_from_path(r.place / workers::path_from_utf8(r.record + o.endings[0])));
           }
           if (outcome.what == record_outcome::kind::failed ||
               outcome.what == record_outcome::kind::interrupted)
             remove_staged_table(r);
           shown.record(r, outcome);
         });
-    record_walk walk(o.folder, o.endings[0]);
-    for (found_record r; stop_signal == 0 && walk.next(r);) {
+    workers::tree_walk walk(o.folder, o.endings[0]);
+    for (workers::walk_entry r; workers::stop_signal == 0 && walk.next(r);) {
       const record_request request = request_for(r, o);
       const std::optional<record_outcome> settled = settled_without_worker(r, request, o, *old);
       if (!(settled ? pool.settle(r, *settled) : pool.convert(r, encode_request(request)))) break;
@@ -236,7 +231,7 @@ int convert_records(const batch_options& o, std::string_view program) {
     pool.finish();
   }
   old.reset();
-  return shown.finish(stop_signal != 0);
+  return shown.finish(workers::stop_signal != 0);
 }
 
 }  // namespace

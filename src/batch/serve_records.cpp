@@ -74,7 +74,7 @@ int serve_records() {
       result.rows = std::max(nt, 0);
       result.summary = summarize_record(std::span(request.names).first<components>(), store, nt);
     }
-    const std::string answer = framed_answer(encode_result(result));
+    const std::string answer = workers::framed(encode_result(result));
     long long written = 0;
     if (sys::write_all(results, answer.data(), answer.size(), written) != 0) break;
   }

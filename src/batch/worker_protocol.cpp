@@ -69,7 +69,9 @@ bool decode_result(std::string_view line, record_result& r) {
   line.remove_prefix(3);
   std::vector<std::string> fields;
   catalog_row row;
-  if (!take_csv_record(line, fields) || !line.empty() || !row_of_fields(fields, row)) return false;
+  if (!workers::take_csv_record(line, fields) || !line.empty() ||
+      !workers::csv_row_of_fields(catalog_columns(), fields, row))
+    return false;
   const auto [ptr, ec] =
       std::from_chars(row.rows.data(), row.rows.data() + row.rows.size(), r.rows);
   if (ec != std::errc{} || ptr != row.rows.data() + row.rows.size()) return false;
@@ -78,10 +80,10 @@ bool decode_result(std::string_view line, record_result& r) {
   return true;
 }
 
-record_outcome outcome_of(const worker_answer& answer) {
+record_outcome outcome_of(const workers::worker_answer& answer) {
   record_outcome o;
   switch (answer.what) {
-    case worker_answer::kind::answered: {
+    case workers::worker_answer::kind::answered: {
       record_result result;
       if (!decode_result(answer.text, result)) {
         o.reason = "the worker answered what it should not";
@@ -93,12 +95,12 @@ record_outcome outcome_of(const worker_answer& answer) {
       o.reason = std::move(result.reason);
       break;
     }
-    case worker_answer::kind::ended:
+    case workers::worker_answer::kind::ended:
       o.diagnostic = answer.diagnostic;
       o.reason = answer.by_failure_routine ? failure_reason(answer.diagnostic) : answer.reason;
       break;
-    case worker_answer::kind::stopped:
-    case worker_answer::kind::not_started: o.what = record_outcome::kind::interrupted; break;
+    case workers::worker_answer::kind::stopped:
+    case workers::worker_answer::kind::not_started: o.what = record_outcome::kind::interrupted; break;
   }
   return o;
 }

@@ -5,7 +5,7 @@
 
 #include "batch/record_outcome.h"
 #include "batch/record_summary.h"
-#include "batch/worker_process.h"
+#include "workers/worker_process.h"
 
 // What the batch converter and its workers say to each other, over the
 // workers' standard input and output. A request is a head line, then the
@@ -42,6 +42,6 @@ std::string encode_result(const record_result& r);
 bool decode_result(std::string_view text, record_result& r);
 
 /// What a record came to, from its worker's answer or end.
-record_outcome outcome_of(const worker_answer& answer);
+record_outcome outcome_of(const workers::worker_answer& answer);
 
 }  // namespace cdmg2csv::batch

@@ -117,7 +117,7 @@ volume_search::volume_search(std::vector<std::string> paths, const std::string& 
 }
 
 bool volume_search::next_in_folder(found_file& found) {
-  for (batch::found_record r; walk_->next(r);) {
+  for (workers::walk_entry r; walk_->next(r);) {
     const std::string path =
         with_native_separators(r.record.empty() ? r.folder : join({r.folder, "/", r.record}));
     if (!r.problem.empty()) {
@@ -154,7 +154,7 @@ bool volume_search::next(found_file& found) {
     }
     if (info.kind == sys::file_kind::directory) {
       // Every file is looked at: the ending that selects is none.
-      walk_ = std::make_unique<batch::record_walk>(path, std::string());
+      walk_ = std::make_unique<workers::tree_walk>(path, std::string());
       continue;
     }
     found = info.kind == sys::file_kind::regular ? judged(path, true)

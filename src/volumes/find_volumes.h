@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/record_walk.h"
+#include "workers/tree_walk.h"
 #include "io/system.h"
 
 namespace cdmg2csv::volumes {
@@ -47,7 +47,7 @@ class volume_search {
   sys::file_info catalog_;       // the catalog where it is there; else no identity
   std::string catalog_partial_;  // its temporary, by name
   std::size_t at_ = 0;
-  std::unique_ptr<batch::record_walk> walk_;
+  std::unique_ptr<workers::tree_walk> walk_;
 };
 
 /// Whether the file at `path` is one a run writes: a table

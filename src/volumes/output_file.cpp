@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "batch/utf8_path.h"
+#include "workers/utf8_path.h"
 #include "io/system.h"
 #include "volumes/volume_constants.h"
 #include "volumes/volume_text.h"
@@ -83,14 +83,14 @@ bool outputs_current(const std::string& source, const std::string& stem,
                      const std::vector<int>& tables) {
   if (tables.empty()) return false;
   std::error_code ec;
-  const auto made = std::filesystem::last_write_time(batch::path_from_utf8(source), ec);
+  const auto made = std::filesystem::last_write_time(workers::path_from_utf8(source), ec);
   if (ec) return false;
   std::vector<std::string> outputs;
   for (const int n : tables)
     outputs.push_back(join({folder_of(stem), table_name(std::string(name_of(stem)), n)}));
   outputs.push_back(stem + std::string(sidecar_suffix));
   for (const std::string& output : outputs) {
-    const auto t = std::filesystem::last_write_time(batch::path_from_utf8(output), ec);
+    const auto t = std::filesystem::last_write_time(workers::path_from_utf8(output), ec);
     if (ec || t <= made) return false;
   }
   return true;

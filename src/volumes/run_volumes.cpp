@@ -9,11 +9,10 @@
 #include <system_error>
 #include <thread>
 
-#include "batch/arguments.h"
-#include "batch/batch_signals.h"
-#include "batch/catalog_file.h"
-#include "batch/utf8_path.h"
-#include "batch/worker_pool.h"
+#include "workers/stop_signals.h"
+#include "workers/catalog_file.h"
+#include "workers/utf8_path.h"
+#include "workers/worker_pool.h"
 #include "constants.h"
 #include "io/process.h"
 #include "io/system.h"
@@ -37,20 +36,14 @@ namespace cdmg2csv::volumes {
 namespace {
 
 namespace fs = std::filesystem;
-using batch::path_from_utf8;
-using batch::utf8_from_path;
+using workers::path_from_utf8;
+using workers::utf8_from_path;
 
 using old_rows = std::map<std::string, std::vector<volume_row>>;
 
 int misuse(const std::string& why) {
   sys::write_text(sys::stderr_fd, join({"cdmg2csv-volumes: ", why, "\n"}));
   return exit_misuse;
-}
-
-int jobs_of(const volumes_options& o) {
-  if (o.jobs > 0) return o.jobs;
-  const int processors = static_cast<int>(std::thread::hardware_concurrency());
-  return std::max(1, std::min(batch::max_jobs, processors));
 }
 
 // A path with its folders' links and dots resolved, as claims compare it:
@@ -76,7 +69,7 @@ std::vector<found_file> find_files(const volumes_options& o) {
   std::vector<found_file> files;
   std::set<std::string> seen;
   volume_search search(o.paths, o.catalog);
-  for (found_file f; batch::stop_signal == 0 && search.next(f);) {
+  for (found_file f; workers::stop_signal == 0 && search.next(f);) {
     if (!seen.insert(place_key(f.path)).second) continue;
     files.push_back(std::move(f));
   }
@@ -202,7 +195,7 @@ void remove_temporaries(const std::string& stem) {
 }
 
 int convert_volumes(const volumes_options& o, std::string_view program) {
-  batch::install_batch_signal_handlers();
+  workers::install_stop_handlers();
   for (const std::string& path : o.paths) {
     sys::file_info info;
     if (sys::look_up(path, info) != 0) return misuse(join({"no file or folder ", path}));
@@ -213,10 +206,10 @@ int convert_volumes(const volumes_options& o, std::string_view program) {
     if (const std::string why = catalog_clash(o.catalog, files); !why.empty()) return misuse(why);
   }
   const old_rows old = o.resume ? read_volume_catalog(o.catalog) : old_rows{};
-  batch::catalog_file catalog;
+  workers::catalog_file catalog;
   if (!o.catalog.empty()) {
     if (const std::string why = catalog.open(o.catalog, volume_catalog_header()); !why.empty()) {
-      if (batch::stop_signal == 0) return misuse(why);
+      if (workers::stop_signal == 0) return misuse(why);
       sys::write_text(sys::stderr_fd, "cdmg2csv-volumes: interrupted; no volume was converted\n");
       return exit_interrupted;
     }
@@ -226,12 +219,12 @@ int convert_volumes(const volumes_options& o, std::string_view program) {
   if (worker.empty()) worker = program;
   {
     using results = std::vector<shown_result>;
-    const auto interpret = [&old](const found_file& f, const batch::worker_answer& a) {
+    const auto interpret = [&old](const found_file& f, const workers::worker_answer& a) {
       // A worker that ended inside a volume left its temporaries: an
       // archive's says which it began; a loose volume is the one asked for.
       std::string stem = unfinished_stem(a);
       if (stem.empty() && f.what == found_file::kind::volume &&
-          a.what != batch::worker_answer::kind::answered && a.parts.empty())
+          a.what != workers::worker_answer::kind::answered && a.parts.empty())
         stem = f.path;
       if (!stem.empty()) remove_temporaries(stem);
       results r = results_of(f.path, a);
@@ -243,14 +236,14 @@ int convert_volumes(const volumes_options& o, std::string_view program) {
       }
       return r;
     };
-    batch::worker_pool<found_file, results> pool(jobs_of(o), worker, "--worker", interpret,
+    workers::worker_pool<found_file, results> pool(workers::jobs_of(o), worker, "--worker", interpret,
                                                  [&shown](const found_file&, const results& r) {
                                                    for (const shown_result& s : r)
                                                      shown.record(s.path, s.result);
                                                  },
                                                  {true, true});
     for (const found_file& f : files) {
-      if (batch::stop_signal != 0) break;
+      if (workers::stop_signal != 0) break;
       const std::optional<results> settled = settled_without_worker(f, old);
       volume_request request;
       request.archive = f.what == found_file::kind::archive;
@@ -260,7 +253,7 @@ int convert_volumes(const volumes_options& o, std::string_view program) {
     }
     pool.finish();
   }
-  return shown.finish(batch::stop_signal != 0, o.paths);
+  return shown.finish(workers::stop_signal != 0, o.paths);
 }
 
 }  // namespace

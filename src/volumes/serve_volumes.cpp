@@ -3,7 +3,7 @@
 #include <csignal>
 #include <string>
 
-#include "batch/worker_process.h"
+#include "workers/worker_process.h"
 #include "constants.h"
 #include "io/process.h"
 #include "io/system.h"
@@ -40,7 +40,7 @@ int serve_volumes() {
   bool lost = false;
   std::string waiting;
   const auto send = [&](const std::string& part, bool now) {
-    waiting += batch::framed_answer(part);
+    waiting += workers::framed(part);
     if (!now || lost) return;
     long long written = 0;
     lost = sys::write_all(answers, waiting.data(), waiting.size(), written) != 0;
@@ -56,7 +56,7 @@ int serve_volumes() {
       [&](const std::string& shown) { send(kept_part(shown), false); },
   };
   // The requests on standard input, each framed as the answers are.
-  batch::frame_reader requests;
+  workers::frame_reader requests;
   bool broken = false;
   for (std::string text; !lost && requests.next(sys::stdin_fd, text, broken);) {
     volume_request request;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "volumes/summarise_channel.h"
+#include "workers/csv_columns.h"
 
 // The volumes' catalog: one row per channel, and one for a volume that
 // failed. It owns its columns: the header, the writer and the reader follow
@@ -20,15 +22,14 @@ struct volume_row {
   std::string reason;  // with failed: the located reason
 };
 
+/// The catalog's columns, in order.
+std::span<const workers::csv_column<volume_row>> volume_catalog_columns();
+
 /// The catalog's first row: the columns' names.
 std::string volume_catalog_header();
 
 /// The row as CSV, quoted where a field needs it, without a line end.
 std::string volume_catalog_line(const volume_row& row);
-
-/// The row of CSV fields in the columns' own order; false if it has
-/// another number of fields or a number that is none.
-bool volume_row_of_fields(const std::vector<std::string>& fields, volume_row& row);
 
 /// An old catalog's rows by volume, in their order; its header says which
 /// column is which. Empty if it cannot be read.

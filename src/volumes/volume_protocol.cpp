@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "batch/catalog.h"
+#include "workers/csv.h"
 #include "volumes/volume_catalog.h"
 #include "volumes/volume_text.h"
 
@@ -22,7 +22,7 @@ std::string first_line(std::string_view text) {
 }
 
 std::string part(std::string_view word, const std::string& shown, std::string_view body) {
-  return join({word, batch::framed_answer(shown), body});
+  return join({word, workers::framed(shown), body});
 }
 
 std::string rows_of(const volume_outcome& outcome) {
@@ -42,9 +42,9 @@ std::string rows_of(const volume_outcome& outcome) {
 bool converted_of(std::string_view rows, volume_result& r) {
   r.what = volume_result::kind::converted;
   std::vector<std::string> fields;
-  while (batch::take_csv_record(rows, fields)) {
+  while (workers::take_csv_record(rows, fields)) {
     volume_row row;
-    if (!volume_row_of_fields(fields, row)) return false;
+    if (!workers::csv_row_of_fields(volume_catalog_columns(), fields, row)) return false;
     r.channels.push_back(std::move(row.channel));
   }
   return rows.empty();
@@ -63,7 +63,7 @@ bool take_part(std::string_view text, read_part& p) {
     if (!text.starts_with(word)) continue;
     p.word = word;
     text.remove_prefix(word.size());
-    if (batch::take_frame(text, p.shown) != batch::frame_state::whole) return false;
+    if (workers::take_frame(text, p.shown) != workers::frame_state::whole) return false;
     p.body = text;
     return true;
   }
@@ -85,10 +85,10 @@ bool result_of_part(const read_part& p, volume_result& r) {
 
 // How the worker's end shows on what it had begun: cut by a stop, or
 // failed with the worker's reason.
-volume_result ended(const batch::worker_answer& answer) {
+volume_result ended(const workers::worker_answer& answer) {
   volume_result r;
-  if (answer.what == batch::worker_answer::kind::stopped ||
-      answer.what == batch::worker_answer::kind::not_started) {
+  if (answer.what == workers::worker_answer::kind::stopped ||
+      answer.what == workers::worker_answer::kind::not_started) {
     r.what = volume_result::kind::interrupted;
     return r;
   }
@@ -100,18 +100,18 @@ volume_result ended(const batch::worker_answer& answer) {
 }  // namespace
 
 std::string request_text(const volume_request& r) {
-  if (!r.archive) return batch::framed_answer(join({"v", r.path}));
-  std::string text = join({"z", batch::framed_answer(r.path)});
+  if (!r.archive) return workers::framed(join({"v", r.path}));
+  std::string text = join({"z", workers::framed(r.path)});
   for (const listed_volume& v : r.keep) {
     std::string tables;
     for (const int n : v.tables) {
       if (!tables.empty()) tables += ',';
       tables += std::to_string(n);
     }
-    text += batch::framed_answer(v.shown);
-    text += batch::framed_answer(tables);
+    text += workers::framed(v.shown);
+    text += workers::framed(tables);
   }
-  return batch::framed_answer(text);
+  return workers::framed(text);
 }
 
 bool read_request(std::string_view text, volume_request& r) {
@@ -124,13 +124,13 @@ bool read_request(std::string_view text, volume_request& r) {
   r.archive = true;
   text.remove_prefix(1);
   std::string_view frame;
-  if (batch::take_frame(text, frame) != batch::frame_state::whole) return false;
+  if (workers::take_frame(text, frame) != workers::frame_state::whole) return false;
   r.path = frame;
   while (!text.empty()) {
     listed_volume v;
     std::string_view tables;
-    if (batch::take_frame(text, frame) != batch::frame_state::whole ||
-        batch::take_frame(text, tables) != batch::frame_state::whole)
+    if (workers::take_frame(text, frame) != workers::frame_state::whole ||
+        workers::take_frame(text, tables) != workers::frame_state::whole)
       return false;
     v.shown = frame;
     for (std::string_view rest = tables; !rest.empty();) {
@@ -160,7 +160,7 @@ std::string kept_part(const std::string& shown) {
   return part(kept_word, shown, {});
 }
 
-std::vector<shown_result> results_of(const std::string& path, const batch::worker_answer& answer) {
+std::vector<shown_result> results_of(const std::string& path, const workers::worker_answer& answer) {
   std::vector<shown_result> results;
   std::string begun;  // the volume started and not yet answered, as shown
   bool begun_any = false;
@@ -180,7 +180,7 @@ std::vector<shown_result> results_of(const std::string& path, const batch::worke
     results.push_back({std::string(p.shown), std::move(r)});
     begun.clear();
   }
-  if (answer.what == batch::worker_answer::kind::answered) return results;
+  if (answer.what == workers::worker_answer::kind::answered) return results;
   // The worker ended inside the volume it had begun, or before any, or
   // between two (an archive's): a stop leaves those not begun unlisted, as
   // everywhere; any other end is said of the request.
@@ -193,8 +193,8 @@ std::vector<shown_result> results_of(const std::string& path, const batch::worke
   return results;
 }
 
-std::string unfinished_stem(const batch::worker_answer& answer) {
-  if (answer.what == batch::worker_answer::kind::answered) return {};
+std::string unfinished_stem(const workers::worker_answer& answer) {
+  if (answer.what == workers::worker_answer::kind::answered) return {};
   std::string stem;
   for (const std::string& text : answer.parts) {
     read_part p;

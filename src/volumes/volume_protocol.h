@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/worker_process.h"
+#include "workers/worker_process.h"
 #include "volumes/convert_volume.h"
 #include "volumes/summarise_channel.h"
 
@@ -78,10 +78,10 @@ struct volume_request {
 /// interrupted by a stop); or one named `path` when the worker ended before
 /// it began any, or answered what is not an answer.
 [[nodiscard]] std::vector<shown_result> results_of(const std::string& path,
-                                                   const batch::worker_answer& answer);
+                                                   const workers::worker_answer& answer);
 
 /// The stem (the path its outputs are named after) of the volume the worker
 /// was converting when it ended; empty where none.
-[[nodiscard]] std::string unfinished_stem(const batch::worker_answer& answer);
+[[nodiscard]] std::string unfinished_stem(const workers::worker_answer& answer);
 
 }  // namespace cdmg2csv::volumes

@@ -63,7 +63,7 @@ std::string volume_line(const std::string& path, const volume_result& r) {
   return "FAILED  " + shown + "  " + batch::escaped(r.reason) + "\n";
 }
 
-volume_report::volume_report(batch::catalog_file* catalog) : catalog_(catalog) {
+volume_report::volume_report(workers::catalog_file* catalog) : catalog_(catalog) {
   progress_.show(done_, -1, failed_, true);
 }
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/catalog_file.h"
-#include "batch/progress.h"
+#include "workers/catalog_file.h"
+#include "workers/progress.h"
 #include "volumes/find_volumes.h"
 #include "volumes/volume_protocol.h"
 
@@ -28,7 +28,7 @@ std::string passed_over_line(std::string_view what, long long count,
 /// for what was passed over.
 class volume_report {
  public:
-  explicit volume_report(batch::catalog_file* catalog);
+  explicit volume_report(workers::catalog_file* catalog);
 
   void record(const std::string& path, const volume_result& r);
 
@@ -44,8 +44,8 @@ class volume_report {
     std::vector<std::string> named;
   };
 
-  batch::catalog_file* const catalog_;
-  batch::progress_display progress_{"volumes"};
+  workers::catalog_file* const catalog_;
+  workers::progress_display progress_{"volumes"};
   long long done_ = 0;
   long long failed_ = 0;
   passed components_;  // component files of single records

@@ -1,6 +1,6 @@
 #include "volumes/volumes_arguments.h"
 
-#include "batch/arguments.h"
+#include "workers/shared_options.h"
 
 namespace cdmg2csv::volumes {
 namespace {
@@ -54,13 +54,13 @@ parsed_volumes_arguments parse_volumes_arguments(const std::vector<std::string_v
   for (std::size_t k = 0; k < arguments.size(); ++k) {
     const std::string_view a = arguments[k];
     std::string error;
-    switch (batch::read_shared_option(arguments, k, o, error)) {
-      case batch::shared_option::taken: continue;
-      case batch::shared_option::help: p.what = volumes_request::help; return p;
-      case batch::shared_option::version: p.what = volumes_request::version; return p;
-      case batch::shared_option::worker: p.what = volumes_request::worker; return p;
-      case batch::shared_option::misuse: return misuse(error);
-      case batch::shared_option::none: break;
+    switch (workers::read_shared_option(arguments, k, o, error)) {
+      case workers::shared_option::taken: continue;
+      case workers::shared_option::help: p.what = volumes_request::help; return p;
+      case workers::shared_option::version: p.what = volumes_request::version; return p;
+      case workers::shared_option::worker: p.what = volumes_request::worker; return p;
+      case workers::shared_option::misuse: return misuse(error);
+      case workers::shared_option::none: break;
     }
     if (a == "--") {
       o.paths.insert(o.paths.end(), arguments.begin() + static_cast<long>(k) + 1, arguments.end());

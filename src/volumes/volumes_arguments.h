@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/arguments.h"
+#include "workers/shared_options.h"
 
 namespace cdmg2csv::volumes {
 
 /// What cdmg2csv-volumes was asked to do.
-struct volumes_options : batch::shared_options {
+struct volumes_options : workers::shared_options {
   std::vector<std::string> paths;  // volumes, and folders to walk at any depth
 };
 

@@ -65,7 +65,7 @@ TEST(CatalogReader, ReadsBackWhatIsWritten) {
     ASSERT_NE(nullptr, file);
     std::fputs(text.c_str(), file);
     std::rewind(file);
-    catalog_reader reader(file);
+    catalog_reader reader(file, catalog_columns());
     catalog_row row;
     for (const catalog_row& expected : {converted_row(), odd}) {
       ASSERT_TRUE(reader.next(row));
@@ -81,7 +81,7 @@ TEST(CatalogReader, StopsAtARowOfTheWrongShape) {
   ASSERT_NE(nullptr, file);
   std::fputs("a,b,c\n", file);
   std::rewind(file);
-  catalog_reader reader(file);
+  catalog_reader reader(file, catalog_columns());
   catalog_row row;
   EXPECT_FALSE(reader.next(row));
   std::fclose(file);

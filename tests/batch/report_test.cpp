@@ -15,7 +15,7 @@
 #include <thread>
 #endif
 
-#include "batch/progress.h"
+#include "workers/progress.h"
 #include "batch/record_outcome.h"
 #include "support/temporary_folder.h"
 
@@ -39,10 +39,10 @@ TEST(FailureReason, FileAndFirstLine) {
 }
 
 TEST(ProgressLine, CountsRateAndTimeLeft) {
-  EXPECT_EQ(" 0/1000 records, 0 failed", progress_line(0, 1000, 0, 0.0));
+  EXPECT_EQ(" 0/1000 records, 0 failed", workers::progress_line(0, 1000, 0, 0.0));
   EXPECT_EQ(" 120/1000 records, 2 failed, 480 records/s, 2 s left",
-            progress_line(120, 1000, 2, 0.25));
-  EXPECT_EQ(" 120 records, 0 failed, 60 records/s", progress_line(120, -1, 0, 2.0));
+            workers::progress_line(120, 1000, 2, 0.25));
+  EXPECT_EQ(" 120 records, 0 failed, 60 records/s", workers::progress_line(120, -1, 0, 2.0));
 }
 
 #ifndef _WIN32

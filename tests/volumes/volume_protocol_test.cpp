@@ -13,7 +13,7 @@ namespace {
 std::string unframed(const std::string& request) {
   std::string_view text = request;
   std::string_view frame;
-  EXPECT_EQ(batch::take_frame(text, frame), batch::frame_state::whole);
+  EXPECT_EQ(workers::take_frame(text, frame), workers::frame_state::whole);
   EXPECT_TRUE(text.empty());
   return std::string(frame);
 }
@@ -71,8 +71,8 @@ volume_outcome passed_over(const std::string& why) {
 // An archive's answer: each volume started, then its result; the parent
 // reads each as it was, in order.
 TEST(volume_protocol, an_answer_in_parts_reads_back_as_its_results) {
-  batch::worker_answer a;
-  a.what = batch::worker_answer::kind::answered;
+  workers::worker_answer a;
+  a.what = workers::worker_answer::kind::answered;
   a.parts = {started_part("t.zip/a.V2", "t/a.V2"),
              result_part("t.zip/a.V2", converted(1, 4)),
              started_part("t.zip/b.V2", "t/b.V2"),
@@ -97,9 +97,9 @@ TEST(volume_protocol, an_answer_in_parts_reads_back_as_its_results) {
 // volume it was in is interrupted by a stop or failed by any other end,
 // and its temporaries are to be removed by its stem.
 TEST(volume_protocol, a_worker_ended_midway_leaves_what_it_finished) {
-  for (const auto end : {batch::worker_answer::kind::stopped, batch::worker_answer::kind::ended}) {
+  for (const auto end : {workers::worker_answer::kind::stopped, workers::worker_answer::kind::ended}) {
     SCOPED_TRACE(static_cast<int>(end));
-    batch::worker_answer a;
+    workers::worker_answer a;
     a.what = end;
     a.reason = "the worker was killed by signal 9";
     a.parts = {started_part("t.zip/a.V2", "t/a.V2"), result_part("t.zip/a.V2", converted(1, 0)),
@@ -108,7 +108,7 @@ TEST(volume_protocol, a_worker_ended_midway_leaves_what_it_finished) {
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].result.what, volume_result::kind::converted);
     EXPECT_EQ(r[1].path, "t.zip/b.V2");
-    if (end == batch::worker_answer::kind::stopped) {
+    if (end == workers::worker_answer::kind::stopped) {
       EXPECT_EQ(r[1].result.what, volume_result::kind::interrupted);
     } else {
       EXPECT_EQ(r[1].result.what, volume_result::kind::failed);
@@ -118,14 +118,14 @@ TEST(volume_protocol, a_worker_ended_midway_leaves_what_it_finished) {
   }
   // Between two volumes: a stop leaves the rest unlisted; a request ended
   // before any began is one result named after it.
-  batch::worker_answer between;
-  between.what = batch::worker_answer::kind::stopped;
+  workers::worker_answer between;
+  between.what = workers::worker_answer::kind::stopped;
   between.parts = {started_part("t.zip/a.V2", "t/a.V2"),
                    result_part("t.zip/a.V2", converted(1, 0))};
   EXPECT_EQ(results_of("t.zip", between).size(), 1u);
   EXPECT_EQ(unfinished_stem(between), "");
-  batch::worker_answer none;
-  none.what = batch::worker_answer::kind::stopped;
+  workers::worker_answer none;
+  none.what = workers::worker_answer::kind::stopped;
   const std::vector<shown_result> r = results_of("t.zip", none);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].path, "t.zip");
@@ -133,8 +133,8 @@ TEST(volume_protocol, a_worker_ended_midway_leaves_what_it_finished) {
 }
 
 TEST(volume_protocol, an_answer_that_is_none_is_a_failure_of_the_request) {
-  batch::worker_answer a;
-  a.what = batch::worker_answer::kind::answered;
+  workers::worker_answer a;
+  a.what = workers::worker_answer::kind::answered;
   a.parts = {"ok\nnot framed"};
   const std::vector<shown_result> r = results_of("t.zip", a);
   ASSERT_EQ(r.size(), 1u);

@@ -1,14 +1,14 @@
-#include "batch/record_walk.h"
+#include "workers/tree_walk.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
 
-#include "batch/utf8_path.h"
+#include "workers/utf8_path.h"
 #include "io/system.h"
 #include "text_case.h"
 
-namespace cdmg2csv::batch {
+namespace cdmg2csv::workers {
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,7 +27,7 @@ bool holds_ending(std::string_view name, std::string_view ending) {
          (sys::names_ignore_case() ? ends_with_but_case(name, ending) : name.ends_with(ending));
 }
 
-record_walk::record_walk(const std::string& folder, const std::string& ending, std::size_t window)
+tree_walk::tree_walk(const std::string& folder, const std::string& ending, std::size_t window)
     : ending_(ending), window_(std::max<std::size_t>(window, 1)) {
   std::error_code ec;
   level root;
@@ -37,7 +37,7 @@ record_walk::record_walk(const std::string& folder, const std::string& ending, s
 }
 
 // What an entry is to the walk; false if it does not matter.
-bool record_walk::classify(const fs::directory_entry& e, const std::string& name, entry& out,
+bool tree_walk::classify(const fs::directory_entry& e, const std::string& name, entry& out,
                            level& l) const {
   std::error_code ec;
   const fs::file_status status = e.symlink_status(ec);
@@ -64,7 +64,7 @@ bool record_walk::classify(const fs::directory_entry& e, const std::string& name
   return true;
 }
 
-bool record_walk::refill(level& l) {
+bool tree_walk::refill(level& l) {
   l.window.clear();
   l.at = 0;
   std::error_code ec;
@@ -114,7 +114,7 @@ bool record_walk::refill(level& l) {
   return !l.window.empty();
 }
 
-bool record_walk::next(found_record& found) {
+bool tree_walk::next(walk_entry& found) {
   while (!levels_.empty()) {
     level& l = levels_.back();
     if (l.at == l.window.size() && (l.last_window || !refill(l))) {
@@ -146,4 +146,4 @@ bool record_walk::next(found_record& found) {
   return false;
 }
 
-}  // namespace cdmg2csv::batch
+}  // namespace cdmg2csv::workers

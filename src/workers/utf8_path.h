@@ -9,7 +9,7 @@
 // byte is one character there), so a path is made from a name and turned
 // back into one only here, as UTF-8. On Linux both are a copy of the bytes.
 
-namespace cdmg2csv::batch {
+namespace cdmg2csv::workers {
 
 /// The path a name in UTF-8 names.
 inline std::filesystem::path path_from_utf8(std::string_view name) {
@@ -23,4 +23,4 @@ inline std::string utf8_from_path(const std::filesystem::path& path) {
   return std::string(name.begin(), name.end());
 }
 
-}  // namespace cdmg2csv::batch
+}  // namespace cdmg2csv::workers

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-namespace cdmg2csv::batch {
+namespace cdmg2csv::workers {
 
 /// What the walk found: a record, a file whose name ends in the x
 /// component's ending (a link to a file counts; a folder never does), or a
 /// place it could not read, which is reported as a failed record.
-struct found_record {
+struct walk_entry {
   std::string folder;           // as shown: the folder given, then the folders below it
   std::string record;           // the file's name less the ending; empty for a folder
   std::filesystem::path place;  // the folder, whatever the working folder
@@ -30,15 +30,15 @@ bool holds_ending(std::string_view name, std::string_view ending);
 /// Nothing is passed over in silence: a folder that cannot be read or
 /// searched, or an entry that cannot be looked up, comes as a place with its
 /// problem, in its order.
-class record_walk {
+class tree_walk {
  public:
   static constexpr std::size_t default_window = 4096;
 
-  record_walk(const std::string& folder, const std::string& ending,
+  tree_walk(const std::string& folder, const std::string& ending,
               std::size_t window = default_window);
 
   /// The next record or problem, or false once there is none.
-  bool next(found_record& found);
+  bool next(walk_entry& found);
 
  private:
   // A folder's entry that matters: a folder, a file with the ending, or an
@@ -68,4 +68,4 @@ class record_walk {
   std::size_t window_;
 };
 
-}  // namespace cdmg2csv::batch
+}  // namespace cdmg2csv::workers

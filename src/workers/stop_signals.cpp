@@ -1,12 +1,12 @@
-#include "batch/batch_signals.h"
+#include "workers/stop_signals.h"
 
 #include <atomic>
 
-#include "batch/arguments.h"
+#include "workers/shared_options.h"
 #include "io/process.h"
 #include "io/system.h"
 
-namespace cdmg2csv::batch {
+namespace cdmg2csv::workers {
 namespace {
 
 // Process ids, as the handler reads them: -1 for none. Windows passes no
@@ -14,14 +14,14 @@ namespace {
 volatile std::sig_atomic_t workers[max_jobs];
 
 extern "C" void on_stop(int sig) {
-  stop_batch(sig);
+  stop_run(sig);
 }
 
 }  // namespace
 
 volatile std::sig_atomic_t stop_signal = 0;
 
-void stop_batch(int sig) noexcept {
+void stop_run(int sig) noexcept {
   // A later signal, or the same stop seen again through a worker's end, is
   // not passed on a second time; the flag, lock-free, settles a handler
   // and a driver thread stopping at once.
@@ -31,7 +31,7 @@ void stop_batch(int sig) noexcept {
   for (const std::sig_atomic_t id : workers) sys::pass_signal(id, sig);
 }
 
-void install_batch_signal_handlers() {
+void install_stop_handlers() {
   for (volatile std::sig_atomic_t& id : workers) id = -1;
   for (const int sig : {SIGINT, SIGTERM}) {
     if (sig == SIGINT && sys::signal_ignored(SIGINT)) continue;
@@ -49,4 +49,4 @@ void register_worker(int slot, long long id) {
 #endif
 }
 
-}  // namespace cdmg2csv::batch
+}  // namespace cdmg2csv::workers

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-namespace cdmg2csv::batch {
+namespace cdmg2csv::workers {
 
 /// The one-line progress display, after one blank: " 120/1000 records,
 /// 2 failed, 480 records/s, 2 s left". `total` is -1 when unknown; the rate
@@ -35,4 +35,4 @@ class progress_display {
   std::chrono::steady_clock::time_point last_{};
 };
 
-}  // namespace cdmg2csv::batch
+}  // namespace cdmg2csv::workers

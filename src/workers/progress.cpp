@@ -1,11 +1,11 @@
-#include "batch/progress.h"
+#include "workers/progress.h"
 
 #include <cmath>
 
 #include "io/process.h"
 #include "io/system.h"
 
-namespace cdmg2csv::batch {
+namespace cdmg2csv::workers {
 namespace {
 
 constexpr auto progress_interval = std::chrono::milliseconds(100);
@@ -58,4 +58,4 @@ void progress_display::make_room_for_output() {
   if (output_on_same_screen_) clear();
 }
 
-}  // namespace cdmg2csv::batch
+}  // namespace cdmg2csv::workers

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "io/process.h"
+#include "workers/frames.h"
 
-namespace cdmg2csv::batch {
+namespace cdmg2csv::workers {
 
 /// What became of one request to a worker.
 struct worker_answer {
@@ -23,31 +24,6 @@ struct worker_answer {
   bool by_failure_routine = false;  // ended as cdmg2csv ends a failure: abort after a diagnostic
   std::string diagnostic;           // what the worker wrote on standard error, lines ended by LF
   std::string reason;               // ended otherwise: how, in one line
-};
-
-/// An answer as a worker writes it on its standard output: its length in
-/// decimal, a line end, then its bytes, so that it may hold anything. The
-/// batch programs frame their requests the same way where they need to.
-std::string framed_answer(std::string_view text);
-
-/// How much of a framed text the front of a buffer holds.
-enum class frame_state { whole, partial, broken };
-
-/// Takes one framed text off the front of `text` into `frame` when it is
-/// there whole; else leaves both, and says whether more may complete it.
-frame_state take_frame(std::string_view& text, std::string_view& frame);
-
-/// Framed texts as they come from a descriptor, read as they are needed.
-class frame_reader {
- public:
-  /// The next text from `fd`; false at its end, or at one that is no
-  /// frame, with `broken` set if what was read is not whole texts.
-  bool next(int fd, std::string& text, bool& broken);
-  /// Forgets what was read: a new writer starts afresh.
-  void clear() { buffer_.clear(); }
-
- private:
-  std::string buffer_;
 };
 
 /// One long-lived worker process, a copy of the running program started
@@ -99,4 +75,4 @@ class worker_process {
   std::string errors_;  // what the worker wrote on its standard error; the reader's until joined
 };
 
-}  // namespace cdmg2csv::batch
+}  // namespace cdmg2csv::workers

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace cdmg2csv::batch {
+namespace cdmg2csv::workers {
 
 /// A catalog file as a run writes it, row by row: the batch's, one row a
 /// record, and the volumes', one row a channel. A regular file (or a
@@ -54,4 +54,4 @@ class catalog_file {
   int error_ = 0;        // the first write's failure, as -errno
 };
 
-}  // namespace cdmg2csv::batch
+}  // namespace cdmg2csv::workers

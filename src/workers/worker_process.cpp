@@ -1,15 +1,15 @@
-#include "batch/worker_process.h"
+#include "workers/worker_process.h"
 
 #include <charconv>
 #include <csignal>
 #include <cstring>
 #include <utility>
 
-#include "batch/batch_signals.h"
+#include "workers/stop_signals.h"
 #include "constants.h"
 #include "io/system.h"
 
-namespace cdmg2csv::batch {
+namespace cdmg2csv::workers {
 namespace {
 
 // How a worker ended by the failure routine ends: abort, which is SIGABRT,
@@ -43,46 +43,6 @@ std::string without_carriage_returns(std::string text) {
 }
 
 }  // namespace
-
-std::string framed_answer(std::string_view text) {
-  return std::to_string(text.size()) + "\n" + std::string(text);
-}
-
-frame_state take_frame(std::string_view& text, std::string_view& frame) {
-  const std::size_t end = text.find('\n');
-  if (end == std::string_view::npos) return frame_state::partial;
-  std::size_t length = 0;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + end, length);
-  if (ec != std::errc{} || ptr != text.data() + end) return frame_state::broken;
-  if (text.size() - end - 1 < length) return frame_state::partial;
-  frame = text.substr(end + 1, length);
-  text.remove_prefix(end + 1 + length);
-  return frame_state::whole;
-}
-
-bool frame_reader::next(int fd, std::string& text, bool& broken) {
-  for (;;) {
-    std::string_view rest = buffer_;
-    std::string_view frame;
-    const frame_state state = take_frame(rest, frame);
-    if (state == frame_state::whole) {
-      text = frame;
-      buffer_.erase(0, buffer_.size() - rest.size());
-      return true;
-    }
-    if (state == frame_state::broken) {
-      broken = true;
-      return false;
-    }
-    char chunk[4096];
-    const long n = sys::read(fd, chunk, sizeof chunk);
-    if (n <= 0) {
-      broken = !buffer_.empty();
-      return false;
-    }
-    buffer_.append(chunk, static_cast<std::size_t>(n));
-  }
-}
 
 worker_process::worker_process(int slot, std::string program, std::string argument,
                                bool errors_shown)
@@ -139,7 +99,7 @@ worker_answer worker_process::end_of_worker() {
   } else if (const int sig = stop_shown_by(end, a.diagnostic); sig != 0) {
     // Whoever sent it, a stop that reached a worker stops the batch: the
     // request is cut, not failed, and none starts after it.
-    stop_batch(sig);
+    stop_run(sig);
     a.what = worker_answer::kind::stopped;
   } else {
     a.reason = end.exited
@@ -195,4 +155,4 @@ worker_answer worker_process::ask(const std::string& request, bool in_parts) {
   return a;
 }
 
-}  // namespace cdmg2csv::batch
+}  // namespace cdmg2csv::workers

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "batch/batch_signals.h"
-#include "batch/worker_process.h"
+#include "workers/stop_signals.h"
+#include "workers/worker_process.h"
 
-namespace cdmg2csv::batch {
+namespace cdmg2csv::workers {
 
 /// Hands items to long-lived worker processes, copies of the running
 /// program, `jobs` at a time, and hands each outcome over in the order the
@@ -175,4 +175,4 @@ class worker_pool {
   std::vector<std::thread> drivers_;
 };
 
-}  // namespace cdmg2csv::batch
+}  // namespace cdmg2csv::workers

@@ -1,11 +1,11 @@
 // Paths made from UTF-8 names and turned back into them: the bytes survive
 // on every system, and on Windows the path holds the letters the bytes
 // spell, not one character a byte.
-#include "batch/utf8_path.h"
+#include "workers/utf8_path.h"
 
 #include <gtest/gtest.h>
 
-namespace cdmg2csv::batch {
+namespace cdmg2csv::workers {
 namespace {
 
 TEST(Utf8Path, NamesBeyondAsciiSurviveTheRoundTrip) {
@@ -41,4 +41,4 @@ TEST(Utf8Path, FileNameOfAJoinedPath) {
 }
 
 }  // namespace
-}  // namespace cdmg2csv::batch
+}  // namespace cdmg2csv::workers

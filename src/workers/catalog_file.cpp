@@ -1,4 +1,4 @@
-#include "batch/catalog_file.h"
+#include "workers/catalog_file.h"
 
 #include <cerrno>
 #include <chrono>
@@ -7,12 +7,12 @@
 #include <system_error>
 #include <thread>
 
-#include "batch/batch_signals.h"
-#include "batch/utf8_path.h"
+#include "workers/stop_signals.h"
+#include "workers/utf8_path.h"
 #include "constants.h"
 #include "io/system.h"
 
-namespace cdmg2csv::batch {
+namespace cdmg2csv::workers {
 namespace {
 
 namespace fs = std::filesystem;
@@ -110,4 +110,4 @@ std::string catalog_file::finish() {
   return {};
 }
 
-}  // namespace cdmg2csv::batch
+}  // namespace cdmg2csv::workers

@@ -1,4 +1,4 @@
-#include "batch/record_walk.h"
+#include "workers/tree_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "support/temporary_folder.h"
 
-namespace cdmg2csv::batch {
+namespace cdmg2csv::workers {
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,10 +21,10 @@ class RecordWalk : public ::testing::Test {
     std::ofstream(root_ / path) << "x";
   }
 
-  std::vector<std::string> walked(std::size_t window = record_walk::default_window) {
+  std::vector<std::string> walked(std::size_t window = tree_walk::default_window) {
     std::vector<std::string> paths;
-    record_walk walk((root_ / "data").string(), "-360.txt", window);
-    for (found_record r; walk.next(r);) {
+    tree_walk walk((root_ / "data").string(), "-360.txt", window);
+    for (walk_entry r; walk.next(r);) {
       EXPECT_EQ("", r.problem) << r.folder << "/" << r.record;
       EXPECT_TRUE(fs::exists(r.place / (r.record + "-360.txt"))) << r.record;
       const std::string prefix = (root_ / "data").string();
@@ -83,4 +83,4 @@ TEST_F(RecordWalk, ManyRecordsInOneFolderWithASmallWindow) {
 }
 
 }  // namespace
-}  // namespace cdmg2csv::batch
+}  // namespace cdmg2csv::workers
