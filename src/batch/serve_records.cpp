@@ -17,6 +17,7 @@
 #include "output/write_table.h"
 #include "run/run_sequence.h"
 #include "run/signals.h"
+#include "workers/frames.h"
 
 namespace cdmg2csv::batch {
 namespace {
@@ -26,10 +27,18 @@ constexpr int exit_broken_request = 2;
 component_store store;
 char request_buffer[record_reader::storage_size];
 
-// The next head line; false at the end of the requests.
+// The next request's head line, after its frame's length line; false at
+// the end of the requests. The four names that follow are read by the
+// conversion itself, as cdmg2csv reads them.
 bool read_head(record_reader& requests, record_request& request, bool& broken) {
+  const record_view length = reader_view(requests, record_reader::buffer_size - 2);
+  if (length.text.empty() && length.at_end) return false;
+  broken = !length.at_terminator || length.text.empty() ||
+           length.text.find_first_not_of("0123456789") != std::string_view::npos;
+  if (broken) return false;
+  reader_advance(requests, length.text.size());
+  reader_skip_line(requests, length);
   const record_view head = reader_view(requests, record_reader::buffer_size - 2);
-  if (head.text.empty() && head.at_end) return false;
   broken = !head.at_terminator || !decode_request_head(head.text, request);
   if (broken) return false;
   reader_advance(requests, head.text.size());
@@ -74,7 +83,8 @@ int serve_records() {
       result.rows = std::max(nt, 0);
       result.summary = summarize_record(std::span(request.names).first<components>(), store, nt);
     }
-    const std::string answer = workers::framed(encode_result(result));
+    std::string answer = workers::framed(encode_result(result));
+    answer += workers::framed({});
     long long written = 0;
     if (sys::write_all(results, answer.data(), answer.size(), written) != 0) break;
   }

@@ -4,10 +4,16 @@
 #include <vector>
 
 #include "batch/catalog.h"
+#include "workers/answer_parts.h"
+#include "workers/csv.h"
+#include "workers/frames.h"
 #include "constants.h"
 
 namespace cdmg2csv::batch {
 namespace {
+
+constexpr std::string_view ok_word = "ok";
+constexpr std::string_view failed_word = "failed";
 
 // The head line: "r", then the four names and the folder, each as its
 // length, a colon and its bytes.
@@ -39,7 +45,7 @@ std::string encode_request(const record_request& r) {
     out += name;
     out += '\n';
   }
-  return out;
+  return workers::framed(out);
 }
 
 bool decode_request_head(std::string_view line, record_request& r) {
@@ -51,22 +57,24 @@ bool decode_request_head(std::string_view line, record_request& r) {
 }
 
 std::string encode_result(const record_result& r) {
-  if (!r.converted) return "failed\t" + r.reason;
+  if (!r.converted) return workers::part_text(failed_word, {}, r.reason);
   catalog_row row;
   row.status = status_text(catalog_status::ok);
   row.rows = std::to_string(r.rows);
   row.summary = r.summary;
-  return "ok\t" + catalog_line(row);
+  return workers::part_text(ok_word, {}, catalog_line(row));
 }
 
-bool decode_result(std::string_view line, record_result& r) {
+bool decode_result(std::string_view text, record_result& r) {
   r = record_result{};
-  if (line.starts_with("failed\t")) {
-    r.reason = line.substr(7);
+  workers::answer_part p;
+  if (!workers::take_part(text, p) || !p.shown.empty()) return false;
+  if (p.word == failed_word) {
+    r.reason = p.body;
     return true;
   }
-  if (!line.starts_with("ok\t")) return false;
-  line.remove_prefix(3);
+  if (p.word != ok_word) return false;
+  std::string_view line = p.body;
   std::vector<std::string> fields;
   catalog_row row;
   if (!workers::take_csv_record(line, fields) || !line.empty() ||
@@ -85,7 +93,7 @@ record_outcome outcome_of(const workers::worker_answer& answer) {
   switch (answer.what) {
     case workers::worker_answer::kind::answered: {
       record_result result;
-      if (!decode_result(answer.text, result)) {
+      if (answer.parts.size() != 1 || !decode_result(answer.parts[0], result)) {
         o.reason = "the worker answered what it should not";
         break;
       }

@@ -241,7 +241,7 @@ int convert_volumes(const volumes_options& o, std::string_view program) {
                                                    for (const shown_result& s : r)
                                                      shown.record(s.path, s.result);
                                                  },
-                                                 {true, true});
+                                                 true);
     for (const found_file& f : files) {
       if (workers::stop_signal != 0) break;
       const std::optional<results> settled = settled_without_worker(f, old);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "workers/answer_parts.h"
 #include "workers/csv.h"
 #include "volumes/volume_catalog.h"
 #include "volumes/volume_text.h"
@@ -10,11 +11,12 @@
 namespace cdmg2csv::volumes {
 namespace {
 
-constexpr std::string_view started_word = "start\n";
-constexpr std::string_view ok_word = "ok\n";
-constexpr std::string_view failed_word = "failed\n";
-constexpr std::string_view passed_word = "passed\n";
-constexpr std::string_view kept_word = "kept\n";
+// The words of the parts, each the word of a part of a worker's answer.
+constexpr std::string_view started_word = "start";
+constexpr std::string_view ok_word = "ok";
+constexpr std::string_view failed_word = "failed";
+constexpr std::string_view passed_word = "passed";
+constexpr std::string_view kept_word = "kept";
 
 // The first line of a text, for a reason of one line.
 std::string first_line(std::string_view text) {
@@ -22,7 +24,7 @@ std::string first_line(std::string_view text) {
 }
 
 std::string part(std::string_view word, const std::string& shown, std::string_view body) {
-  return join({word, workers::framed(shown), body});
+  return workers::part_text(word, shown, body);
 }
 
 std::string rows_of(const volume_outcome& outcome) {
@@ -50,23 +52,13 @@ bool converted_of(std::string_view rows, volume_result& r) {
   return rows.empty();
 }
 
-// A part as its word, the volume as shown, and its body; false if it is
-// none.
-struct read_part {
-  std::string_view word;
-  std::string_view shown;
-  std::string_view body;
-};
+using read_part = workers::answer_part;
 
-bool take_part(std::string_view text, read_part& p) {
-  for (std::string_view word : {started_word, ok_word, failed_word, passed_word, kept_word}) {
-    if (!text.starts_with(word)) continue;
-    p.word = word;
-    text.remove_prefix(word.size());
-    if (workers::take_frame(text, p.shown) != workers::frame_state::whole) return false;
-    p.body = text;
-    return true;
-  }
+// A part of a volumes worker's answer; false if it is none.
+bool take_volume_part(std::string_view text, read_part& p) {
+  if (!workers::take_part(text, p)) return false;
+  for (std::string_view word : {started_word, ok_word, failed_word, passed_word, kept_word})
+    if (p.word == word) return true;
   return false;
 }
 
@@ -167,7 +159,7 @@ std::vector<shown_result> results_of(const std::string& path, const workers::wor
   for (const std::string& text : answer.parts) {
     read_part p;
     volume_result r;
-    if (!take_part(text, p) || (p.word != started_word && !result_of_part(p, r))) {
+    if (!take_volume_part(text, p) || (p.word != started_word && !result_of_part(p, r))) {
       shown_result broken{path, {}};
       broken.result.reason = "the worker answered what it should not";
       return {broken};
@@ -198,7 +190,7 @@ std::string unfinished_stem(const workers::worker_answer& answer) {
   std::string stem;
   for (const std::string& text : answer.parts) {
     read_part p;
-    if (!take_part(text, p)) return {};
+    if (!take_volume_part(text, p)) return {};
     stem = p.word == started_word ? std::string(p.body) : std::string();
   }
   return stem;

@@ -33,22 +33,14 @@ class worker_pool {
   /// In the items' order, one thread at a time, no lock held.
   using deliver = std::function<void(const item&, const outcome&)>;
 
-  /// How the program's workers talk: answers in parts
-  /// (worker_process::ask_in_parts), and their standard error shown.
-  struct style {
-    bool answers_in_parts = false;
-    bool errors_shown = false;
-  };
-
+  /// With `errors_shown`, what the workers write on their standard error is
+  /// shown as it comes (worker_process).
   worker_pool(int jobs, std::string program, std::string worker_argument, interpret read,
-              deliver on_outcome, style how = {})
-      : jobs_(jobs),
-        in_parts_(how.answers_in_parts),
-        read_(std::move(read)),
-        deliver_(std::move(on_outcome)) {
+              deliver on_outcome, bool errors_shown = false)
+      : jobs_(jobs), read_(std::move(read)), deliver_(std::move(on_outcome)) {
     for (int slot = 0; slot < jobs_; ++slot)
-      drivers_.emplace_back([this, slot, program, worker_argument, how] {
-        worker_process worker(slot, program, worker_argument, how.errors_shown);
+      drivers_.emplace_back([this, slot, program, worker_argument, errors_shown] {
+        worker_process worker(slot, program, worker_argument, errors_shown);
         drive(worker);
       });
   }
@@ -129,8 +121,7 @@ class worker_pool {
         next = std::move(waiting_.front());
         waiting_.pop_front();
       }
-      const worker_answer answer =
-          in_parts_ ? worker.ask_in_parts(next.request) : worker.ask(next.request);
+      const worker_answer answer = worker.ask(next.request);
       std::optional<outcome> result;
       if (answer.what != worker_answer::kind::not_started) result = read_(next.what, answer);
       std::unique_lock<std::mutex> held(lock_);
@@ -161,7 +152,6 @@ class worker_pool {
   }
 
   const int jobs_;
-  const bool in_parts_;
   const interpret read_;
   const deliver deliver_;
   std::mutex lock_;

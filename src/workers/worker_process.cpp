@@ -110,14 +110,6 @@ worker_answer worker_process::end_of_worker() {
 }
 
 worker_answer worker_process::ask(const std::string& request) {
-  return ask(request, false);
-}
-
-worker_answer worker_process::ask_in_parts(const std::string& request) {
-  return ask(request, true);
-}
-
-worker_answer worker_process::ask(const std::string& request, bool in_parts) {
   worker_answer a;
   // A worker that died idle, at a signal passed on, is found at the first
   // write; one more start settles whether the request itself is the cause.
@@ -140,12 +132,12 @@ worker_answer worker_process::ask(const std::string& request, bool in_parts) {
     }
     bool broken = false;
     for (std::string part;;) {
-      if (!answers_.next(process_.output, in_parts ? part : a.text, broken)) {
+      if (!answers_.next(process_.output, part, broken)) {
         worker_answer ended = end_of_worker();
         ended.parts = std::move(a.parts);
         return ended;
       }
-      if (!in_parts || part.empty()) break;
+      if (part.empty()) break;
       a.parts.push_back(std::move(part));
     }
     a.what = worker_answer::kind::answered;

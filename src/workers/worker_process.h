@@ -13,14 +13,13 @@ namespace cdmg2csv::workers {
 /// What became of one request to a worker.
 struct worker_answer {
   enum class kind {
-    answered,  // the worker answered: `text`
+    answered,  // the worker answered: `parts`
     ended,     // the worker ended instead: `diagnostic`, and `reason` unless by the failure routine
     stopped,   // a stop of the batch ended the worker, or reached it: the request was cut
     not_started,  // the batch stopped before the request was begun
   };
   kind what = kind::ended;
-  std::string text;                 // with ask: the answer
-  std::vector<std::string> parts;   // with ask_in_parts: the parts received, even if it ended
+  std::vector<std::string> parts;   // the parts received (workers/answer_parts.h), even if it ended
   bool by_failure_routine = false;  // ended as cdmg2csv ends a failure: abort after a diagnostic
   std::string diagnostic;           // what the worker wrote on standard error, lines ended by LF
   std::string reason;               // ended otherwise: how, in one line
@@ -43,18 +42,14 @@ class worker_process {
   worker_process(const worker_process&) = delete;
   worker_process& operator=(const worker_process&) = delete;
 
-  /// Sends `request` and waits for the answer, starting the worker first if
-  /// none runs. A worker found dead when the request is sent (it died idle)
-  /// is started once more. A worker that ends instead of answering is
-  /// reaped: the next request starts a new one. A worker ended by an
+  /// Sends `request` and waits for the answer, its parts as they come up to
+  /// the empty frame that ends it, starting the worker first if none runs.
+  /// A worker found dead when the request is sent (it died idle) is started
+  /// once more. A worker that ends instead of answering is reaped, the parts
+  /// it sent kept: the next request starts a new one. A worker ended by an
   /// interrupt or a termination request, however it was sent, stops the
-  /// whole batch.
+  /// whole run.
   worker_answer ask(const std::string& request);
-
-  /// The same for an answer in parts, each framed, ended by an empty frame:
-  /// a worker that ends before that leaves the parts it sent, so that what
-  /// it finished is known.
-  worker_answer ask_in_parts(const std::string& request);
 
  private:
   bool start(worker_answer& failed);

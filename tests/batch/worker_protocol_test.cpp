@@ -1,5 +1,7 @@
 #include "batch/worker_protocol.h"
 
+#include "workers/frames.h"
+
 #include <gtest/gtest.h>
 
 namespace cdmg2csv::batch {
@@ -12,7 +14,12 @@ TEST(WorkerProtocol, RequestCarriesNamesAsCdmg2csvReadsThem) {
   r.names[1] = "x 1:2-090.txt";
   r.names[2] = "x 1:2-UP.txt";
   r.names[3] = "x 1:2.csv";
-  const std::string text = encode_request(r);
+  const std::string request = encode_request(r);
+  std::string_view framed = request;
+  std::string_view frame;
+  ASSERT_EQ(workers::frame_state::whole, workers::take_frame(framed, frame));
+  EXPECT_TRUE(framed.empty());
+  const std::string text(frame);
   const std::size_t head_end = text.find('\n');
   EXPECT_EQ("x 1:2-360.txt\nx 1:2-090.txt\nx 1:2-UP.txt\nx 1:2.csv\n", text.substr(head_end + 1));
   record_request back;
@@ -43,9 +50,11 @@ TEST(WorkerProtocol, ResultsRoundTrip) {
     EXPECT_EQ(text, encode_result(back));
   }
   record_result back;
-  EXPECT_FALSE(decode_result("ok\t12", back));
-  EXPECT_FALSE(decode_result("ok\tx\t\t\t\t\t\t\t\t", back));
-  EXPECT_FALSE(decode_result("ok\t,,ok,x,\"\",,,,,,,,,,,,", back));
+  EXPECT_FALSE(decode_result("ok\n0\n12", back));
+  EXPECT_FALSE(decode_result("ok\n0\nx\t\t\t\t\t\t\t\t", back));
+  EXPECT_FALSE(decode_result("ok\n0\n,,ok,x,\"\",,,,,,,,,,,,", back));
+  EXPECT_FALSE(decode_result("ok\t,,ok,1,\"\",,,,,,,,,,,,", back));
+  EXPECT_FALSE(decode_result("done\n0\n", back));
 }
 
 }  // namespace
