@@ -18,7 +18,7 @@
 #include "batch/report.h"
 #include "batch/serve_records.h"
 #include "workers/utf8_path.h"
-#include "workers/worker_pool.h"
+#include "workers/archive_run.h"
 #include "batch/worker_protocol.h"
 #include "constants.h"
 #include "io/process.h"
@@ -29,17 +29,6 @@ namespace cdmg2csv::batch {
 namespace {
 
 namespace fs = std::filesystem;
-
-int misuse(const std::string& why) {
-  sys::write_text(sys::stderr_fd, "cdmg2csv-batch: " + why + "\n");
-  return exit_misuse;
-}
-
-// A stop heard before any record began, waiting for the catalog's reader.
-int interrupted_before_any() {
-  sys::write_text(sys::stderr_fd, "cdmg2csv-batch: interrupted; no record was converted\n");
-  return exit_interrupted;
-}
 
 // What the first walk learns: how many records, and whether any has all
 // three components.
@@ -182,57 +171,81 @@ std::string unusable_start(const batch_options& o) {
   return {};
 }
 
-int convert_records(const batch_options& o, std::string_view program) {
-  // First: a stop at any moment from here on is a stop.
-  workers::install_stop_handlers();
-  if (const std::string why = unusable_start(o); !why.empty()) return misuse(why);
-  const bool progress = sys::is_terminal(sys::stderr_fd);
-  const survey s = survey_records(o, progress);
-  if (workers::stop_signal != 0) return report_stop();
-  if (s.records == 0) return misuse("no file under " + o.folder + " ends in " + o.endings[0]);
-  if (!s.complete)
-    return misuse("no record under " + o.folder + " has files ending in " + o.endings[1] + " and " +
-                  o.endings[2] + "; check the endings");
+// The record batch, as the archive run takes a program: its items are the
+// records the walk finds, in path order.
+class record_run {
+ public:
+  using item = workers::walk_entry;
+  using outcome = record_outcome;
 
-  // Read while the walk goes, closed before the new catalog takes its place.
-  auto old = std::make_unique<old_catalog>(o.resume ? o.catalog : std::string(), o.endings[0]);
-  workers::catalog_file catalog;
-  if (!o.catalog.empty()) {
-    if (const std::string why = catalog.open(o.catalog, catalog_header()); !why.empty())
-      return workers::stop_signal != 0 ? interrupted_before_any() : misuse(why);
+  explicit record_run(const batch_options& o) : o_(o), walk_(o.folder, o.endings[0]) {}
+
+  std::string_view name() const { return "cdmg2csv-batch"; }
+  std::string_view items() const { return "record"; }
+
+  int prepare() {
+    if (const std::string why = unusable_start(o_); !why.empty())
+      return workers::misuse(name(), why);
+    progress_ = sys::is_terminal(sys::stderr_fd);
+    survey_ = survey_records(o_, progress_);
+    if (workers::stop_signal != 0) return report_stop();
+    if (survey_.records == 0)
+      return workers::misuse(name(), "no file under " + o_.folder + " ends in " + o_.endings[0]);
+    if (!survey_.complete)
+      return workers::misuse(name(), "no record under " + o_.folder + " has files ending in " +
+                                         o_.endings[1] + " and " + o_.endings[2] +
+                                         "; check the endings");
+    // Read while the walk goes, closed before the new catalog takes its place.
+    old_ = std::make_unique<old_catalog>(o_.resume ? o_.catalog : std::string(), o_.endings[0]);
+    return -1;
   }
-  report shown(progress ? s.records : -1, o.catalog.empty() ? nullptr : &catalog);
-  std::string worker = sys::own_path();
-  if (worker.empty()) worker = program;
-  {
-    const auto interpret = [](const workers::walk_entry&, const workers::worker_answer& a) {
-      return outcome_of(a);
-    };
-    workers::worker_pool<workers::walk_entry, record_outcome> pool(
-        workers::jobs_of(o), worker, "--worker", interpret,
-        [&](const workers::walk_entry& r, record_outcome outcome) {
-          if (outcome.what == record_outcome::kind::failed && r.problem.empty()) {
-            outcome.reason = reason_with_hint(r, outcome.reason);
-            if (outcome.summary.station.empty())
-              outcome.summary.station =
-                  station_of(workers::utf8_from_path(r.place / workers::path_from_utf8(r.record + o.endings[0])));
-          }
-          if (outcome.what == record_outcome::kind::failed ||
-              outcome.what == record_outcome::kind::interrupted)
-            remove_staged_table(r);
-          shown.record(r, outcome);
-        });
-    workers::tree_walk walk(o.folder, o.endings[0]);
-    for (workers::walk_entry r; workers::stop_signal == 0 && walk.next(r);) {
-      const record_request request = request_for(r, o);
-      const std::optional<record_outcome> settled = settled_without_worker(r, request, o, *old);
-      if (!(settled ? pool.settle(r, *settled) : pool.convert(r, encode_request(request)))) break;
+
+  std::string catalog_header() const { return batch::catalog_header(); }
+
+  void begin(workers::catalog_file* catalog) {
+    shown_.emplace(progress_ ? survey_.records : -1, catalog);
+  }
+
+  bool next(item& r) { return walk_.next(r); }
+
+  std::optional<outcome> settled(const item& r) {
+    return settled_without_worker(r, request_for(r, o_), o_, *old_);
+  }
+
+  std::string request(const item& r) { return encode_request(request_for(r, o_)); }
+
+  // What a record cut by its worker's end left of its new table: the old
+  // one, if any, stays.
+  void clean_up(const item& r, const workers::worker_answer&) { remove_staged_table(r); }
+
+  outcome outcome_of(const item&, const workers::worker_answer& a) {
+    return batch::outcome_of(a);
+  }
+
+  void deliver(const item& r, const outcome& done) {
+    outcome o = done;
+    if (o.what == record_outcome::kind::failed && r.problem.empty()) {
+      o.reason = reason_with_hint(r, o.reason);
+      if (o.summary.station.empty())
+        o.summary.station = station_of(
+            workers::utf8_from_path(r.place / workers::path_from_utf8(r.record + o_.endings[0])));
     }
-    pool.finish();
+    shown_->record(r, o);
   }
-  old.reset();
-  return shown.finish(workers::stop_signal != 0);
-}
+
+  int finish(bool stopped) {
+    old_.reset();
+    return shown_->finish(stopped);
+  }
+
+ private:
+  const batch_options& o_;
+  workers::tree_walk walk_;
+  bool progress_ = false;
+  survey survey_;
+  std::unique_ptr<old_catalog> old_;
+  std::optional<report> shown_;
+};
 
 }  // namespace
 
@@ -244,10 +257,11 @@ int run_batch(std::string_view program, const std::vector<std::string_view>& arg
       sys::write_text(sys::stdout_fd, std::string("cdmg2csv-batch ") + version + "\n");
       return exit_normal;
     case request::worker: return serve_records();
-    case request::misuse: return misuse(p.error);
+    case request::misuse: return workers::misuse("cdmg2csv-batch", p.error);
     case request::convert: break;
   }
-  return convert_records(p.options, program);
+  record_run run(p.options);
+  return workers::run_archive(run, p.options, program, false);
 }
 
 }  // namespace cdmg2csv::batch

@@ -12,7 +12,7 @@
 #include "workers/stop_signals.h"
 #include "workers/catalog_file.h"
 #include "workers/utf8_path.h"
-#include "workers/worker_pool.h"
+#include "workers/archive_run.h"
 #include "constants.h"
 #include "io/process.h"
 #include "io/system.h"
@@ -40,11 +40,6 @@ using workers::path_from_utf8;
 using workers::utf8_from_path;
 
 using old_rows = std::map<std::string, std::vector<volume_row>>;
-
-int misuse(const std::string& why) {
-  sys::write_text(sys::stderr_fd, join({"cdmg2csv-volumes: ", why, "\n"}));
-  return exit_misuse;
-}
 
 // A path with its folders' links and dots resolved, as claims compare it:
 // two names of one place give one key.
@@ -194,67 +189,88 @@ void remove_temporaries(const std::string& stem) {
   }
 }
 
-int convert_volumes(const volumes_options& o, std::string_view program) {
-  workers::install_stop_handlers();
-  for (const std::string& path : o.paths) {
-    sys::file_info info;
-    if (sys::look_up(path, info) != 0) return misuse(join({"no file or folder ", path}));
-  }
-  if (const std::string why = catalog_input_clash(o.catalog); !why.empty()) return misuse(why);
-  const std::vector<found_file> files = find_files(o);
-  if (!o.catalog.empty()) {
-    if (const std::string why = catalog_clash(o.catalog, files); !why.empty()) return misuse(why);
-  }
-  const old_rows old = o.resume ? read_volume_catalog(o.catalog) : old_rows{};
-  workers::catalog_file catalog;
-  if (!o.catalog.empty()) {
-    if (const std::string why = catalog.open(o.catalog, volume_catalog_header()); !why.empty()) {
-      if (workers::stop_signal == 0) return misuse(why);
-      sys::write_text(sys::stderr_fd, "cdmg2csv-volumes: interrupted; no volume was converted\n");
-      return exit_interrupted;
+// The volumes program, as the archive run takes a program: its items are
+// the files found, in path order, each coming to the results of the volumes
+// it holds (an archive's many).
+class volume_run {
+ public:
+  using item = found_file;
+  using outcome = std::vector<shown_result>;
+
+  explicit volume_run(const volumes_options& o) : o_(o) {}
+
+  std::string_view name() const { return "cdmg2csv-volumes"; }
+  std::string_view items() const { return "volume"; }
+
+  int prepare() {
+    for (const std::string& path : o_.paths) {
+      sys::file_info info;
+      if (sys::look_up(path, info) != 0)
+        return workers::misuse(name(), join({"no file or folder ", path}));
     }
-  }
-  volume_report shown(o.catalog.empty() ? nullptr : &catalog);
-  std::string worker = sys::own_path();
-  if (worker.empty()) worker = program;
-  {
-    using results = std::vector<shown_result>;
-    const auto interpret = [&old](const found_file& f, const workers::worker_answer& a) {
-      // A worker that ended inside a volume left its temporaries: an
-      // archive's says which it began; a loose volume is the one asked for.
-      std::string stem = unfinished_stem(a);
-      if (stem.empty() && f.what == found_file::kind::volume &&
-          a.what != workers::worker_answer::kind::answered && a.parts.empty())
-        stem = f.path;
-      if (!stem.empty()) remove_temporaries(stem);
-      results r = results_of(f.path, a);
-      // A volume kept is as the old catalog lists it.
-      for (shown_result& s : r) {
-        if (s.result.what != volume_result::kind::kept) continue;
-        if (const auto listed = old.find(s.path); listed != old.end())
-          for (const volume_row& row : listed->second) s.result.channels.push_back(row.channel);
-      }
-      return r;
-    };
-    workers::worker_pool<found_file, results> pool(workers::jobs_of(o), worker, "--worker", interpret,
-                                                 [&shown](const found_file&, const results& r) {
-                                                   for (const shown_result& s : r)
-                                                     shown.record(s.path, s.result);
-                                                 },
-                                                 true);
-    for (const found_file& f : files) {
-      if (workers::stop_signal != 0) break;
-      const std::optional<results> settled = settled_without_worker(f, old);
-      volume_request request;
-      request.archive = f.what == found_file::kind::archive;
-      request.path = f.path;
-      if (request.archive) request.keep = listed_members(f.path, old);
-      if (!(settled ? pool.settle(f, *settled) : pool.convert(f, request_text(request)))) break;
+    if (const std::string why = catalog_input_clash(o_.catalog); !why.empty())
+      return workers::misuse(name(), why);
+    files_ = find_files(o_);
+    if (!o_.catalog.empty()) {
+      if (const std::string why = catalog_clash(o_.catalog, files_); !why.empty())
+        return workers::misuse(name(), why);
     }
-    pool.finish();
+    if (o_.resume) old_ = read_volume_catalog(o_.catalog);
+    return -1;
   }
-  return shown.finish(workers::stop_signal != 0, o.paths);
-}
+
+  std::string catalog_header() const { return volume_catalog_header(); }
+
+  void begin(workers::catalog_file* catalog) { shown_.emplace(catalog); }
+
+  bool next(item& f) {
+    if (next_ == files_.size()) return false;
+    f = files_[next_++];
+    return true;
+  }
+
+  std::optional<outcome> settled(const item& f) { return settled_without_worker(f, old_); }
+
+  std::string request(const item& f) {
+    volume_request r;
+    r.archive = f.what == found_file::kind::archive;
+    r.path = f.path;
+    if (r.archive) r.keep = listed_members(f.path, old_);
+    return request_text(r);
+  }
+
+  // A worker that ended inside a volume left its temporaries: an archive's
+  // says which it began; a loose volume is the one asked for.
+  void clean_up(const item& f, const workers::worker_answer& a) {
+    std::string stem = unfinished_stem(a);
+    if (stem.empty() && f.what == found_file::kind::volume && a.parts.empty()) stem = f.path;
+    if (!stem.empty()) remove_temporaries(stem);
+  }
+
+  outcome outcome_of(const item& f, const workers::worker_answer& a) {
+    outcome r = results_of(f.path, a);
+    // A volume kept is as the old catalog lists it.
+    for (shown_result& s : r) {
+      if (s.result.what != volume_result::kind::kept) continue;
+      if (const auto listed = old_.find(s.path); listed != old_.end())
+        for (const volume_row& row : listed->second) s.result.channels.push_back(row.channel);
+    }
+    return r;
+  }
+
+  void deliver(const item&, const outcome& results) {
+    for (const shown_result& s : results) shown_->record(s.path, s.result);
+  }
+
+  int finish(bool stopped) { return shown_->finish(stopped, o_.paths); }
+
+ private:
+  const volumes_options& o_;
+  std::vector<found_file> files_;
+  std::size_t next_ = 0;
+  old_rows old_;
+  std::optional<volume_report> shown_;
+};
 
 }  // namespace
 
@@ -268,10 +284,11 @@ int run_volumes(std::string_view program, const std::vector<std::string_view>& a
       sys::write_text(sys::stdout_fd, join({"cdmg2csv-volumes ", version, "\n"}));
       return exit_normal;
     case volumes_request::worker: return serve_volumes();
-    case volumes_request::misuse: return misuse(p.error);
+    case volumes_request::misuse: return workers::misuse("cdmg2csv-volumes", p.error);
     case volumes_request::convert: break;
   }
-  return convert_volumes(p.options, program);
+  volume_run run(p.options);
+  return workers::run_archive(run, p.options, program, true);
 }
 
 }  // namespace cdmg2csv::volumes
