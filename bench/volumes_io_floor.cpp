@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "volumes/volume_constants.h"
+#include "volumes/volume_outputs.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "io/system.h"
-#include "volumes/field_stores.h"
+#include "formats/field_stores.h"
 #include "volumes/output_file.h"
 #include "volumes/sidecar_text.h"
-#include "volumes/volume_constants.h"
-#include "volumes/volume_text.h"
-#include "volumes/write_table.h"
+#include "volumes/volume_outputs.h"
+#include "formats/volume_text.h"
+#include "volumes/channel_table.h"
 
 namespace cdmg2csv::volumes {
 namespace {

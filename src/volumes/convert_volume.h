@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "volumes/read_volume.h"
+#include "formats/read_volume.h"
 #include "volumes/summarise_channel.h"
 
 // The library's one entry for a program: a volume in, its tables and

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "io/system.h"
-#include "volumes/read_volume.h"
-#include "volumes/volume_constants.h"
-#include "volumes/volume_error.h"
-#include "volumes/volume_text.h"
+#include "formats/read_volume.h"
+#include "volumes/volume_outputs.h"
+#include "formats/volume_error.h"
+#include "formats/volume_text.h"
 #include "zip/nested_archive.h"
 
 namespace cdmg2csv::volumes {

@@ -6,9 +6,9 @@
 
 #include "workers/utf8_path.h"
 #include "io/system.h"
-#include "volumes/volume_constants.h"
-#include "volumes/volume_text.h"
-#include "volumes/write_table.h"
+#include "volumes/volume_outputs.h"
+#include "formats/volume_text.h"
+#include "volumes/channel_table.h"
 
 namespace cdmg2csv::volumes {
 namespace {

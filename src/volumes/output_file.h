@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "volumes/volume_error.h"
+#include "formats/volume_error.h"
 
 // Files the writer makes and the volume it reads, through the platform seam
 // (src/io/system.h), and the temporary names outputs are made under.

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "volumes/decimal_text.h"
-#include "volumes/volume_constants.h"
-#include "volumes/write_table.h"
+#include "formats/decimal_text.h"
+#include "volumes/volume_outputs.h"
+#include "volumes/channel_table.h"
 
 namespace cdmg2csv::volumes {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "volumes/volume.h"
+#include "formats/volume.h"
 
 // The sidecar: one JSON document per volume with what its headers state
 // (schema in docs/volumes.md). Texts from the file are made UTF-8.

@@ -6,9 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "volumes/count_line.h"
-#include "volumes/decimal_text.h"
-#include "volumes/volume_constants.h"
+#include "formats/decimal_text.h"
+#include "volumes/volume_outputs.h"
 
 namespace cdmg2csv::volumes {
 namespace {
@@ -97,13 +96,6 @@ double step_at(const channel& c, std::size_t k) {
   return step;
 }
 
-// The stated peak in the data's units: a peak in g for data in g/10 is ten
-// times its number.
-std::string stated_in_data_units(const data_series& s) {
-  bool tenths = s.units == "g_10" && column_units(s.peak.units) == "g";
-  return tenths ? shift_decimal_point(s.peak.value, 1) : s.peak.value;
-}
-
 bool peak_agrees(const channel& c, const data_series& s, const std::string& stated,
                  const found_peak& p) {
   const double value = decimal_value(stated);
@@ -139,7 +131,7 @@ void check_series(const channel& c, const data_series& s, const found_peak& p, s
     }
   }
   if (s.peak.value.empty() || s.fields.empty()) return;
-  std::string stated = stated_in_data_units(s);
+  const std::string& stated = s.peak.data_value;
   if (peak_agrees(c, s, stated, p)) return;
   std::string text = kind + ": stated peak " + stated;
   if (!s.peak.time.empty()) text += " at " + s.peak.time + " s";
@@ -176,7 +168,7 @@ channel_summary summarise_channel(const volume& v, const channel& c) {
     row.peak = normalised(a.fields[p.first]);
     row.time_of_peak = sample_time(c, p.first);
   }
-  if (!a.peak.value.empty()) row.stated_peak = stated_in_data_units(a);
+  row.stated_peak = a.peak.data_value;
   row.stated_time = a.peak.time;
   return row;
 }

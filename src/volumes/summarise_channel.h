@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "volumes/volume.h"
+#include "formats/volume.h"
 
 // A channel's catalog facts and checks: what the program writes as one row
 // of its catalog. Made from the model alone, whatever the layout.

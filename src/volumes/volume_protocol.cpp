@@ -6,7 +6,7 @@
 #include "workers/answer_parts.h"
 #include "workers/csv.h"
 #include "volumes/volume_catalog.h"
-#include "volumes/volume_text.h"
+#include "formats/volume_text.h"
 
 namespace cdmg2csv::volumes {
 namespace {

@@ -4,7 +4,7 @@
 #include "constants.h"
 #include "io/system.h"
 #include "volumes/volume_catalog.h"
-#include "volumes/volume_error.h"
+#include "formats/volume_error.h"
 
 namespace cdmg2csv::volumes {
 namespace {

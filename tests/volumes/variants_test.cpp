@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "volumes/convert_volume.h"
-#include "volumes/decimal_text.h"
-#include "volumes/read_volume.h"
+#include "formats/decimal_text.h"
+#include "formats/read_volume.h"
 #include "volumes/volume_files.h"
 
 namespace cdmg2csv::volumes {

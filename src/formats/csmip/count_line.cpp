@@ -1,0 +1,203 @@
+#include "formats/csmip/count_line.h"
+
+#include <array>
+
+#include "formats/decimal_text.h"
+#include "formats/csmip/csmip_format.h"
+#include "formats/volume_text.h"
+
+namespace cdmg2csv::volumes::csmip {
+namespace {
+
+constexpr std::size_t max_tokens = 32;
+
+struct tokens {
+  std::array<std::string_view, max_tokens> items{};
+  std::size_t count = 0;
+};
+
+tokens split_tokens(std::string_view line) {
+  tokens t;
+  for (std::string_view rest = trim_left(line); !rest.empty() && t.count < max_tokens;) {
+    std::string_view token = first_token(rest);
+    t.items[t.count++] = token;
+    rest = trim_left(rest.substr(token.size()));
+  }
+  return t;
+}
+
+char lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool same_word(std::string_view token, std::string_view word) {
+  if (token.size() != word.size()) return false;
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    if (lower(token[i]) != word[i]) return false;
+  }
+  return true;
+}
+
+bool begins_word(std::string_view token, std::string_view word) {
+  return token.size() >= word.size() && same_word(token.substr(0, word.size()), word);
+}
+
+bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+std::size_t to_size(std::string_view digits) {
+  std::size_t n = 0;
+  for (char c : digits) n = n * 10 + static_cast<std::size_t>(c - '0');
+  return n;
+}
+
+std::string_view strip_end_punctuation(std::string_view s) {
+  while (!s.empty() && (s.back() == '.' || s.back() == ',' || s.back() == ')')) s.remove_suffix(1);
+  return s;
+}
+
+// "(8f9.6)": eight fields of nine columns. Zero layout when it is no tag.
+block_layout format_tag(std::string_view token) {
+  if (token.size() < 5 || token.front() != '(' || token.back() != ')') return {};
+  std::string_view inner = token.substr(1, token.size() - 2);
+  std::size_t letter = inner.find_first_of("fFeEgGdD");
+  if (letter == std::string_view::npos) return {};
+  std::size_t point = inner.find('.', letter);
+  std::string_view count = inner.substr(0, letter);
+  std::string_view width = inner.substr(letter + 1, point - letter - 1);
+  // A field of a thousand columns, or a thousand to a line, is no layout.
+  constexpr std::size_t most_layout_digits = 3;
+  if (!all_digits(count) || !all_digits(width) || count.size() > most_layout_digits ||
+      width.size() > most_layout_digits)
+    return {};
+  std::string_view decimals =
+      point == std::string_view::npos ? std::string_view{} : inner.substr(point + 1);
+  constexpr std::size_t most_decimal_digits = 2;
+  const int stated = all_digits(decimals) && decimals.size() <= most_decimal_digits
+                         ? static_cast<int>(to_size(decimals))
+                         : -1;
+  return {to_size(width), to_size(count), stated};
+}
+
+series_kind kind_of(std::string_view line) {
+  if (find_label(line, "veloc") != std::string_view::npos) return series_kind::velocity;
+  if (find_label(line, "displ") != std::string_view::npos) return series_kind::displacement;
+  return series_kind::acceleration;
+}
+
+std::string_view units_of(const tokens& t) {
+  for (std::size_t i = 0; i + 1 < t.count; ++i) {
+    if (same_word(t.items[i], "(units:")) return strip_end_punctuation(t.items[i + 1]);
+    if (same_word(t.items[i], "in")) {
+      std::size_t k = i + 1;
+      if (k + 2 < t.count && same_word(t.items[k], "units") && same_word(t.items[k + 1], "of")) {
+        k += 2;
+      }
+      return strip_end_punctuation(t.items[k]);
+    }
+  }
+  return {};
+}
+
+// "at 200 pts/sec" (a rate) or "at .005 sec" (a step).
+volume_error step_of(const tokens& t, std::string_view line, std::size_t line_number,
+                     count_line& out) {
+  volume_error bad = error_at(volume_error_kind::bad_count_line, line_number);
+  bad.text = line;
+  for (std::size_t i = 0; i + 2 < t.count; ++i) {
+    if (!same_word(t.items[i], "at")) continue;
+    std::string_view number = strip_end_punctuation(t.items[i + 1]);
+    std::string_view unit = t.items[i + 2];
+    bool rate = unit.find('/') != std::string_view::npos || begins_word(unit, "sps") ||
+                begins_word(unit, "samples") || begins_word(unit, "pts");
+    if (rate) {
+      volume_error inexact = error_at(volume_error_kind::inexact_step, line_number);
+      inexact.text = t.items[i + 1];
+      constexpr std::size_t most_rate_digits = 9;
+      if (!all_digits(number) || number.size() > most_rate_digits) return bad;
+      if (!step_of_rate(static_cast<long long>(to_size(number)), out.dt_scaled, out.dt_decimals)) {
+        return inexact;
+      }
+      out.dt_text = scaled_text(static_cast<std::uint64_t>(out.dt_scaled), out.dt_decimals);
+      return {};
+    }
+    if (!begins_word(unit, "sec")) continue;
+    if (step_of_text(number, out.dt_scaled, out.dt_decimals)) {
+      out.dt_text = normalised(number);
+      return {};
+    }
+    if (is_decimal(number) && decimal_value(number) > 0) {
+      volume_error too_long = error_at(volume_error_kind::step_too_long, line_number);
+      too_long.text = number;
+      return too_long;
+    }
+  }
+  return bad;
+}
+
+}  // namespace
+
+bool is_count_line(std::string_view line) {
+  constexpr std::size_t most_digits = 18;  // a count that fits a long long
+  std::string_view count = first_token(line);
+  return all_digits(count) && count.size() <= most_digits &&
+         find_label(line, count_line_word) != std::string_view::npos &&
+         !token_after_word(line, count_line_step_word).empty();
+}
+
+volume_error parse_count_line(std::string_view line, std::size_t line_number, count_line& out) {
+  if (!is_count_line(line)) {
+    volume_error bad = error_at(volume_error_kind::bad_count_line, line_number);
+    bad.text = line;
+    return bad;
+  }
+  tokens t = split_tokens(line);
+  out.points = static_cast<long long>(to_size(t.items[0]));
+  out.kind = kind_of(line);
+  out.units_text = units_of(t);
+  for (std::size_t i = 0; i < t.count && out.layout.width == 0; ++i) {
+    out.layout = format_tag(t.items[i]);
+  }
+  return step_of(t, line, line_number, out);
+}
+
+std::string column_units(std::string_view units_text) {
+  std::string s;  // lower case, "sec" as "s"
+  for (std::size_t i = 0; i < units_text.size();) {
+    if (begins_word(units_text.substr(i), "sec")) {
+      s.push_back('s');
+      i += 3;
+    } else {
+      s.push_back(lower(units_text[i++]));
+    }
+  }
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    std::string_view rest = std::string_view(s).substr(i);
+    std::size_t square = 0;
+    for (std::string_view form : {"/s/s", "/s^2", "/s**2"}) {
+      if (rest.starts_with(form)) square = form.size();
+    }
+    char c = s[i];
+    if (square > 0) {
+      out.append("_s2");
+      i += square;
+      continue;
+    }
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      out.push_back(c);
+    } else if (!out.empty() && out.back() != '_') {
+      out.push_back('_');
+    }
+    ++i;
+  }
+  while (!out.empty() && out.back() == '_') out.pop_back();
+  return out;
+}
+
+}  // namespace cdmg2csv::volumes::csmip

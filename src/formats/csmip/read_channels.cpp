@@ -1,0 +1,28 @@
+#include "formats/csmip/read_channels.h"
+
+#include <utility>
+
+#include "formats/csmip/read_headers.h"
+#include "formats/volume_text.h"
+
+namespace cdmg2csv::volumes::csmip {
+
+std::size_t skip_blank_lines(const text_lines& lines, std::size_t at) {
+  while (at < lines.size() && trim(lines[at]).empty()) ++at;
+  return at;
+}
+
+volume_error add_channel(channel c, volume& v) {
+  for (const channel& other : v.channels) {
+    if (table_number(other) == table_number(c)) {
+      volume_error e = error_at(volume_error_kind::repeated_channel, c.first_line);
+      e.channel = table_number(c);
+      return e;
+    }
+  }
+  if (v.channels.empty()) read_station_facts(c, v);
+  v.channels.push_back(std::move(c));
+  return {};
+}
+
+}  // namespace cdmg2csv::volumes::csmip

@@ -1,0 +1,36 @@
+#include "formats/field_stores.h"
+
+#include <utility>
+
+namespace cdmg2csv::volumes {
+namespace {
+
+thread_local std::vector<std::vector<std::string_view>> kept;
+
+}  // namespace
+
+void keep_field_store(std::vector<std::string_view>& store) {
+  if (store.capacity() == 0) return;
+  store.clear();
+  kept.push_back(std::move(store));
+}
+
+std::vector<std::string_view> take_field_store(std::size_t capacity) {
+  std::vector<std::string_view> store;
+  if (!kept.empty()) {
+    store = std::move(kept.back());
+    kept.pop_back();
+  }
+  store.reserve(capacity);
+  return store;
+}
+
+void keep_field_stores(volume& v) {
+  for (channel& c : v.channels) {
+    keep_field_store(c.times);
+    for (data_series& s : c.series) keep_field_store(s.fields);
+  }
+  v.channels.clear();
+}
+
+}  // namespace cdmg2csv::volumes

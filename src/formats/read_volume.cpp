@@ -1,0 +1,96 @@
+#include "formats/read_volume.h"
+
+#include <utility>
+#include <vector>
+
+#include "formats/csmip/component_file.h"
+#include "formats/csmip/csmip_readers.h"
+#include "formats/readers.h"
+#include "formats/volume_text.h"
+#include "text_case.h"
+
+// The one place a volume's layout is recognised: the families, each in its
+// folder, give their readers and their files' endings here.
+
+namespace cdmg2csv::volumes {
+namespace {
+
+struct family {
+  std::span<const volume_reader> (*readers)();
+  std::span<const std::string_view> (*endings)();
+};
+
+const family families[] = {
+    {csmip::readers, csmip::file_endings},
+};
+
+// Every family's readers, in the order they are asked.
+const std::vector<volume_reader>& all_readers() {
+  static const std::vector<volume_reader> readers = [] {
+    std::vector<volume_reader> all;
+    for (const family& f : families)
+      for (const volume_reader& r : f.readers()) all.push_back(r);
+    return all;
+  }();
+  return readers;
+}
+
+}  // namespace
+
+volume_error not_a_volume_error(std::string_view first_bytes) {
+  if (first_bytes.empty()) return error_at(volume_error_kind::empty_file);
+  constexpr std::size_t most_quoted = 80;
+  volume_error e = error_at(volume_error_kind::not_a_volume, 1);
+  e.text = first_line(first_bytes).substr(0, most_quoted);
+  return e;
+}
+
+bool has_data_ending(std::string_view name) {
+  for (const family& f : families)
+    for (std::string_view ending : f.endings())
+      if (name.size() > ending.size() && ends_with_but_case(name, ending)) return true;
+  return false;
+}
+
+bool is_component_file(std::string_view text) {
+  return csmip::is_component_file(text);
+}
+
+bool is_volume(std::string_view first_bytes) {
+  const std::string_view line = first_line(first_bytes);
+  for (const volume_reader& r : all_readers())
+    if (starts_with_word(line, r.first_line)) return true;
+  return false;
+}
+
+volume_layout recognise(std::string_view head) {
+  for (const volume_reader& r : all_readers()) {
+    if (r.recognise(head)) return r.layout;
+  }
+  return volume_layout::none;
+}
+
+volume_error read_volume(std::shared_ptr<const std::string> bytes, std::string source_name,
+                         volume& out) {
+  out = volume{};
+  out.source_name = std::move(source_name);
+  out.bytes = std::move(bytes);
+  std::string_view text = *out.bytes;
+  if (text.size() > text_lines::max_text_size) {
+    volume_error e = error_at(volume_error_kind::too_large);
+    e.found = static_cast<long long>(text.size());
+    return e;
+  }
+  if (is_component_file(text)) return error_at(volume_error_kind::component_file);
+  for (const volume_reader& r : all_readers()) {
+    if (!r.recognise(text)) continue;
+    out.layout = r.layout;
+    // Kept from volume to volume, as the field vectors are (field_stores.h).
+    thread_local text_lines lines;
+    lines.split(text);
+    return r.read(lines, out);
+  }
+  return not_a_volume_error(text);
+}
+
+}  // namespace cdmg2csv::volumes

@@ -1,0 +1,24 @@
+#include "formats/volume.h"
+
+namespace cdmg2csv::volumes {
+
+std::string_view layout_name(volume_layout layout) {
+  switch (layout) {
+    case volume_layout::v1: return "V1";
+    case volume_layout::v2: return "V2";
+    case volume_layout::raw: return "RAW";
+    case volume_layout::none: break;
+  }
+  return "";
+}
+
+std::string_view kind_name(series_kind kind) {
+  switch (kind) {
+    case series_kind::acceleration: return "acceleration";
+    case series_kind::velocity: return "velocity";
+    case series_kind::displacement: return "displacement";
+  }
+  return "";
+}
+
+}  // namespace cdmg2csv::volumes
