@@ -30,7 +30,7 @@
 namespace {
 
 using cdmg2csv::volumes::partial_suffix;
-using cdmg2csv::volumes::table_buffer_size;
+using cdmg2csv::volumes::channel_table_buffer_size;
 
 bool read_whole(const std::string& path, std::string& out) {
   const int fd = open(path.c_str(), O_RDONLY);
@@ -39,7 +39,7 @@ bool read_whole(const std::string& path, std::string& out) {
   out.resize(fstat(fd, &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0);
   std::size_t used = 0;
   for (;;) {
-    if (used == out.size()) out.resize(out.size() + table_buffer_size);
+    if (used == out.size()) out.resize(out.size() + channel_table_buffer_size);
     const long n = read(fd, out.data() + used, out.size() - used);
     if (n < 0) return false;
     if (n == 0) break;
@@ -61,7 +61,7 @@ bool write_output(const std::string& path, const std::string& bytes, bool table)
   std::size_t at = table ? bytes.find('\n') + 1 : 0;
   if (at > 0 && !write_piece(fd, bytes.data(), at)) return false;
   while (at < bytes.size()) {
-    const std::size_t n = std::min(table_buffer_size, bytes.size() - at);
+    const std::size_t n = std::min(channel_table_buffer_size, bytes.size() - at);
     if (!write_piece(fd, bytes.data() + at, n)) return false;
     at += n;
   }

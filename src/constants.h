@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 // Every fixed number of the record layout, the store and the table.
 //
 //   WHAT                              VALUE
@@ -55,6 +57,9 @@ inline constexpr int table_buffer_size = read_buffer_size / row_length * row_len
 
 inline constexpr int exit_normal = 0;
 inline constexpr int exit_interrupted = 1;
+// What a run says on standard error as a termination request ends it: how
+// the batch tells, from a worker's end, which of the two stops reached it.
+inline constexpr std::string_view termination_message = "Killed";
 // The batch converters: a record, or their catalog, failed.
 inline constexpr int exit_failures = 1;
 // Arguments the program does not take: nothing was run.

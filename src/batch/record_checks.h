@@ -4,6 +4,7 @@
 #include <string>
 
 #include "constants.h"
+#include "workers/temporary_names.h"
 
 namespace cdmg2csv::batch {
 
@@ -13,7 +14,7 @@ inline constexpr std::string_view table_ending = ".csv";
 /// A table is written under its name with this added, and renamed when its
 /// record succeeds: a failed or interrupted record leaves the old table, or
 /// none, never a part.
-inline constexpr std::string_view staged_table_suffix = ".partial";
+inline constexpr std::string_view staged_table_suffix = workers::partial_suffix;
 
 /// Whether a component is there to be read: a file, or a link to one.
 bool component_present(const std::filesystem::path& p);

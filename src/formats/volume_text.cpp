@@ -2,18 +2,14 @@
 
 #include <algorithm>
 
-#include "io/system.h"
 #include "formats/format_limits.h"
+#include "text_case.h"
 
 namespace cdmg2csv::volumes {
 namespace {
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
-}
-
-char lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // The end of a match of `label` at `at`, or npos.
@@ -24,7 +20,7 @@ std::size_t match_at(std::string_view line, std::size_t at, std::string_view lab
       while (i < line.size() && is_blank(line[i])) ++i;
       continue;
     }
-    if (i >= line.size() || lower(line[i]) != label[k]) return std::string_view::npos;
+    if (i >= line.size() || folded(line[i]) != label[k]) return std::string_view::npos;
     ++i;
   }
   return i;
@@ -83,7 +79,7 @@ bool starts_with_word(std::string_view line, std::string_view word) {
 
 std::size_t find_label(std::string_view line, std::string_view label) {
   for (std::size_t at = 0; at < line.size(); ++at) {
-    if (lower(line[at]) != label.front()) continue;
+    if (folded(line[at]) != label.front()) continue;
     std::size_t end = match_at(line, at, label);
     if (end != std::string_view::npos) return end;
   }
@@ -126,19 +122,5 @@ std::string join(std::initializer_list<std::string_view> parts) {
 }
 
 
-std::string with_native_separators(std::string path) {
-  for (char& c : path)
-    if (c == '/' || c == '\\') c = sys::path_separator;
-  return path;
-}
-
-std::string_view folder_of(std::string_view path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
-}
-
-std::string_view name_of(std::string_view path) {
-  return path.substr(folder_of(path).size());
-}
 
 }  // namespace cdmg2csv::volumes

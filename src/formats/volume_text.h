@@ -71,14 +71,6 @@ std::string_view token_after_word(std::string_view s, std::string_view word);
 /// warns falsely of overlapping copies in chains of std::string `+`.)
 std::string join(std::initializer_list<std::string_view> parts);
 
-/// The folder part of a path or a member's name, its last separator ('/'
-/// or '\') kept: "" for none. The name is the rest.
-std::string_view folder_of(std::string_view path);
-std::string_view name_of(std::string_view path);
-
-/// `path` with each separator the one the system's tools show ('\\' on
-/// Windows), so that a path shown has one kind throughout.
-std::string with_native_separators(std::string path);
 
 
 }  // namespace cdmg2csv::volumes

@@ -17,7 +17,7 @@ struct signal_message {
 
 constexpr signal_message messages[] = {
     {SIGINT, "Interrupt\n"},
-    {SIGTERM, "Killed\n"},
+    {SIGTERM, "Killed\n"},  // termination_message, and its line end
     {SIGFPE, "Floating Exception\n"},
     {SIGABRT, "IOT Trap\n"},
 };

@@ -65,13 +65,13 @@ std::string table_header(const channel& c) {
   return header;
 }
 
-volume_error write_table(const channel& c, output_file& out, row_buffer& buffer) {
+volume_error write_channel_table(const channel& c, output_file& out, row_buffer& buffer) {
   auto make_room = [&](std::size_t room) {
     if (buffer.size >= room) return;
     buffer.bytes.reset(new char[room]);
     buffer.size = room;
   };
-  make_room(table_buffer_size);
+  make_room(channel_table_buffer_size);
   volume_error e = write_output(out, table_header(c));
   std::size_t used = 0;
   std::size_t rows = rows_of(c);

@@ -34,7 +34,7 @@ struct row_buffer {
 };
 
 /// Writes the whole table of `c` to `out`, in large writes through
-/// `buffer` (given table_buffer_size, or a row's size, where it has less).
-volume_error write_table(const channel& c, output_file& out, row_buffer& buffer);
+/// `buffer` (given channel_table_buffer_size, or a row's size, where it has less).
+volume_error write_channel_table(const channel& c, output_file& out, row_buffer& buffer);
 
 }  // namespace cdmg2csv::volumes

@@ -11,6 +11,7 @@
 #include "volumes/output_file.h"
 #include "formats/read_volume.h"
 #include "volumes/volume_outputs.h"
+#include "volumes/output_paths.h"
 #include "formats/volume_text.h"
 #include "zip/extract_member.h"
 #include "zip/inflate_budget.h"
@@ -21,8 +22,6 @@
 
 namespace cdmg2csv::volumes {
 namespace {
-
-constexpr std::string_view zip_ending = ".zip";
 
 // Enough of a member for its first line.
 constexpr std::size_t first_line_reach = 512;
@@ -90,7 +89,7 @@ member_kind kind_of(const zip::zip_archive& archive, const zip::zip_member& m,
 // the archive's folder, not a folder of the same name inside it.
 std::size_t own_folder_length(const std::vector<planned>& members, std::string_view archive_name) {
   std::string_view own = name_of(archive_name);
-  own.remove_suffix(zip_ending.size());
+  own.remove_suffix(zip::zip_suffix.size());
   const std::string top = std::string(own) + "/";
   for (const planned& p : members)
     if (!p.path.starts_with(top) || p.path.size() == top.size()) return 0;
@@ -118,7 +117,7 @@ std::vector<planned> plan(const level& l, zip::inflate_budget& budget) {
     p.kind = kind_of(l.archive, *p.member, budget, p.refusal);
     if (!p.refusal.empty() || p.kind == member_kind::other) continue;
     if (p.kind == member_kind::archive) {
-      const std::string folder = p.out_path.substr(0, p.out_path.size() - zip_ending.size());
+      const std::string folder = p.out_path.substr(0, p.out_path.size() - zip::zip_suffix.size());
       claims.push_back({comparison_key(folder + "/"), true, k});
     } else {
       claims.push_back({comparison_key(p.out_path), false, k});
@@ -184,7 +183,7 @@ void convert_nested(const level& l, const planned& p, const std::string& archive
     return;
   }
   const std::string folder = with_native_separators(
-      l.folder + p.out_path.substr(0, p.out_path.size() - zip_ending.size()) + "/");
+      l.folder + p.out_path.substr(0, p.out_path.size() - zip::zip_suffix.size()) + "/");
   convert_members({inner.archive, shown, folder, l.depth + 1}, archive_folder, r);
 }
 
@@ -231,7 +230,7 @@ void convert_members(const level& l, const std::string& archive_folder, const ru
 }  // namespace
 
 std::string archive_folder(const std::string& path) {
-  return zip::is_zip_name(path) ? path.substr(0, path.size() - zip_ending.size()) : path + ".d";
+  return zip::is_zip_name(path) ? path.substr(0, path.size() - zip::zip_suffix.size()) : path + ".d";
 }
 
 void convert_archive(const std::string& path, const std::vector<listed_volume>& keep,

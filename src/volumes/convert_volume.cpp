@@ -11,6 +11,7 @@
 #include "volumes/volume_outputs.h"
 #include "formats/volume_text.h"
 #include "volumes/channel_table.h"
+#include "volumes/output_paths.h"
 
 namespace cdmg2csv::volumes {
 namespace {
@@ -45,7 +46,7 @@ volume_error stage_all(const volume& v, const std::string& folder, std::vector<s
   thread_local row_buffer buffer;
   for (const channel& c : v.channels) {
     volume_error e = stage(beside(folder, table_name(v.source_name, table_number(c))), outputs,
-                           [&](output_file& out) { return write_table(c, out, buffer); });
+                           [&](output_file& out) { return write_channel_table(c, out, buffer); });
     if (failed(e)) return e;
   }
   std::string sidecar = sidecar_text(v);

@@ -6,6 +6,7 @@
 #include "io/system.h"
 #include "formats/read_volume.h"
 #include "volumes/volume_outputs.h"
+#include "volumes/output_paths.h"
 #include "formats/volume_error.h"
 #include "formats/volume_text.h"
 #include "zip/nested_archive.h"

@@ -9,6 +9,7 @@
 #include "volumes/volume_outputs.h"
 #include "formats/volume_text.h"
 #include "volumes/channel_table.h"
+#include "volumes/output_paths.h"
 
 namespace cdmg2csv::volumes {
 namespace {

@@ -30,6 +30,7 @@
 #include "formats/volume_text.h"
 #include "volumes/volumes_arguments.h"
 #include "volumes/channel_table.h"
+#include "volumes/output_paths.h"
 #include "zip/nested_archive.h"
 
 namespace cdmg2csv::volumes {

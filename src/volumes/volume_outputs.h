@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "workers/temporary_names.h"
+
 // Every fixed name and number of what the volumes program writes and how it
 // judges a channel: the tables, the sidecar, their temporaries, the checks.
 //
@@ -10,7 +12,6 @@
 //   a channel's table            <file name>.chan<N>.csv, lines ended by LF
 //   a volume's sidecar           <file name>.json
 //   an output being written      .<output name>.partial, beside it
-//   a zip archive                a name ending in .zip, any case
 //   table write buffer           256 KiB, written whole
 //   peak agreement               half a unit of the stated last decimal and 0.1 %;
 //                                in time, half a unit of the stated last decimal and a step
@@ -22,14 +23,13 @@ inline constexpr std::string_view table_suffix = ".csv";
 inline constexpr std::string_view channel_infix = ".chan";
 inline constexpr std::string_view sidecar_suffix = ".json";
 inline constexpr std::string_view partial_prefix = ".";
-inline constexpr std::string_view partial_suffix = ".partial";
-inline constexpr std::string_view zip_suffix = ".zip";
+using workers::partial_suffix;
 
 // Tables end their lines in "\n" on every system, so that a table's bytes
 // do not depend on where it was made.
 inline constexpr char table_row_end = '\n';
 
-inline constexpr std::size_t table_buffer_size = std::size_t{1} << 18;
+inline constexpr std::size_t channel_table_buffer_size = std::size_t{1} << 18;
 
 // A stated peak agrees with the data's where they differ by no more than
 // half a unit of the stated last decimal plus this fraction of the stated

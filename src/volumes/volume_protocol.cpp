@@ -18,11 +18,6 @@ constexpr std::string_view failed_word = "failed";
 constexpr std::string_view passed_word = "passed";
 constexpr std::string_view kept_word = "kept";
 
-// The first line of a text, for a reason of one line.
-std::string first_line(std::string_view text) {
-  return std::string(text.substr(0, text.find('\n')));
-}
-
 std::string part(std::string_view word, const std::string& shown, std::string_view body) {
   return workers::part_text(word, shown, body);
 }
@@ -71,7 +66,7 @@ bool result_of_part(const read_part& p, volume_result& r) {
     return p.body.empty();
   }
   r.what = p.word == failed_word ? volume_result::kind::failed : volume_result::kind::passed_over;
-  r.reason = first_line(p.body);
+  r.reason = std::string(first_line(p.body));
   return true;
 }
 
@@ -84,7 +79,7 @@ volume_result ended(const workers::worker_answer& answer) {
     r.what = volume_result::kind::interrupted;
     return r;
   }
-  r.reason = answer.reason.empty() ? first_line(answer.diagnostic) : answer.reason;
+  r.reason = answer.reason.empty() ? std::string(first_line(answer.diagnostic)) : answer.reason;
   if (r.reason.empty()) r.reason = "the worker ended without a word";
   return r;
 }

@@ -1,5 +1,7 @@
 #include "workers/catalog_file.h"
 
+#include "workers/temporary_names.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -19,7 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t write_size = 64 * 1024;
 constexpr auto reader_poll = std::chrono::milliseconds(50);
-constexpr std::string_view partial_ending = ".partial";
 
 }  // namespace
 
@@ -62,7 +63,7 @@ std::string catalog_file::open(const std::string& path, std::string_view header)
                   ? utf8_from_path(fs::weakly_canonical(named, ec))
                   : path;
     if (target_.empty()) target_ = path;
-    partial_ = target_ + std::string(partial_ending);
+    partial_ = target_ + std::string(partial_suffix);
     // Of a run that ended before it could clean up, or planted there: the
     // new one is made by the open, so that nothing is written through a link.
     (void)sys::remove_file(partial_);

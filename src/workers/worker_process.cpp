@@ -28,7 +28,7 @@ bool ended_by_failure_routine(const sys::child_end& end) {
 int stop_shown_by(const sys::child_end& end, std::string_view diagnostic) {
   if (end.signal == SIGINT || end.signal == SIGTERM) return end.signal;
   if (end.exited && end.status == exit_interrupted)
-    return diagnostic.starts_with("Killed") ? SIGTERM : SIGINT;
+    return diagnostic.starts_with(termination_message) ? SIGTERM : SIGINT;
   return 0;
 }
 

@@ -15,6 +15,9 @@
 
 namespace cdmg2csv::zip {
 
+/// How an archive's name ends, in any case.
+inline constexpr std::string_view zip_suffix = ".zip";
+
 /// Whether a member's name ends in ".zip", in any case: an archive to open
 /// in turn.
 bool is_zip_name(std::string_view name);

@@ -5,6 +5,7 @@
 #include "formats/decimal_text.h"
 #include "formats/csmip/csmip_format.h"
 #include "formats/volume_text.h"
+#include "text_case.h"
 
 namespace cdmg2csv::volumes::csmip {
 namespace {
@@ -26,14 +27,10 @@ tokens split_tokens(std::string_view line) {
   return t;
 }
 
-char lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool same_word(std::string_view token, std::string_view word) {
   if (token.size() != word.size()) return false;
   for (std::size_t i = 0; i < token.size(); ++i) {
-    if (lower(token[i]) != word[i]) return false;
+    if (folded(token[i]) != word[i]) return false;
   }
   return true;
 }
@@ -173,7 +170,7 @@ std::string column_units(std::string_view units_text) {
       s.push_back('s');
       i += 3;
     } else {
-      s.push_back(lower(units_text[i++]));
+      s.push_back(folded(units_text[i++]));
     }
   }
   std::string out;
