@@ -17,7 +17,7 @@ struct batch_options : workers::shared_options {
 
 enum class request { convert, help, version, worker, misuse };
 
-struct parsed_arguments {
+struct [[nodiscard]] parsed_arguments {
   request what = request::misuse;
   batch_options options;
   std::string error;  // with misuse: what is wrong, for the user

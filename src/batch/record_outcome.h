@@ -8,7 +8,7 @@
 namespace cdmg2csv::batch {
 
 /// How one record of a batch came out.
-struct record_outcome {
+struct [[nodiscard]] record_outcome {
   enum class kind {
     converted,    // its table written now
     kept,         // its table written before, as the catalog says, and still current

@@ -42,7 +42,7 @@ enum class volume_error_kind {
 
 /// A failure, located: 1-based line and column range (0 where none applies),
 /// the text quoted, and what the message needs besides.
-struct volume_error {
+struct [[nodiscard]] volume_error {
   volume_error_kind kind = volume_error_kind::none;
   std::size_t line = 0;
   std::size_t first_column = 0;

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <memory>
 
+#include "formats/volume_text.h"
 #include "io/system.h"
 #include "text_case.h"
 #include "volumes/output_claims.h"
 #include "volumes/output_file.h"
-#include "formats/read_volume.h"
-#include "volumes/volume_outputs.h"
 #include "volumes/output_paths.h"
-#include "formats/volume_text.h"
+#include "volumes/read_volume.h"
+#include "volumes/volume_outputs.h"
 #include "zip/extract_member.h"
 #include "zip/inflate_budget.h"
 #include "zip/nested_archive.h"
@@ -230,7 +230,8 @@ void convert_members(const level& l, const std::string& archive_folder, const ru
 }  // namespace
 
 std::string archive_folder(const std::string& path) {
-  return zip::is_zip_name(path) ? path.substr(0, path.size() - zip::zip_suffix.size()) : path + ".d";
+  return zip::is_zip_name(path) ? path.substr(0, path.size() - zip::zip_suffix.size())
+                                : path + ".d";
 }
 
 void convert_archive(const std::string& path, const std::vector<listed_volume>& keep,

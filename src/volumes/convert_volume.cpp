@@ -4,14 +4,14 @@
 #include <memory>
 #include <utility>
 
-#include "io/system.h"
 #include "formats/field_stores.h"
+#include "formats/volume_text.h"
+#include "io/system.h"
+#include "volumes/channel_table.h"
 #include "volumes/output_file.h"
+#include "volumes/output_paths.h"
 #include "volumes/sidecar_text.h"
 #include "volumes/volume_outputs.h"
-#include "formats/volume_text.h"
-#include "volumes/channel_table.h"
-#include "volumes/output_paths.h"
 
 namespace cdmg2csv::volumes {
 namespace {
@@ -88,8 +88,9 @@ volume_outcome convert_volume(const std::string& path) {
 volume_outcome convert_volume_bytes(std::shared_ptr<const std::string> bytes,
                                     const std::string& name, const std::string& folder) {
   volume_outcome outcome;
-  volume v;
-  volume_error e = read_volume(std::move(bytes), name, v);
+  read_result read = read_volume(std::move(bytes), name);
+  volume& v = read.value;
+  volume_error e = read.error;
   if (e.kind == volume_error_kind::component_file) {
     outcome.passed_over = reason_text(e);
     return outcome;

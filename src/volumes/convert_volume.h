@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/read_volume.h"
+#include "volumes/read_volume.h"
 #include "volumes/summarise_channel.h"
 
 // The library's one entry for a program: a volume in, its tables and
@@ -13,7 +13,7 @@
 
 namespace cdmg2csv::volumes {
 
-struct volume_outcome {
+struct [[nodiscard]] volume_outcome {
   std::string failure;      // one line, located; empty on success
   std::string passed_over;  // why the file is no volume to convert (nothing written); else empty
   std::vector<channel_summary> channels;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "io/system.h"
-#include "formats/read_volume.h"
-#include "volumes/volume_outputs.h"
-#include "volumes/output_paths.h"
 #include "formats/volume_error.h"
 #include "formats/volume_text.h"
+#include "io/system.h"
+#include "volumes/output_paths.h"
+#include "volumes/read_volume.h"
+#include "volumes/volume_outputs.h"
 #include "zip/nested_archive.h"
 
 namespace cdmg2csv::volumes {

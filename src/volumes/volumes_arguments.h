@@ -15,7 +15,7 @@ struct volumes_options : workers::shared_options {
 
 enum class volumes_request { convert, help, version, worker, misuse };
 
-struct parsed_volumes_arguments {
+struct [[nodiscard]] parsed_volumes_arguments {
   volumes_request what = volumes_request::misuse;
   volumes_options options;
   std::string error;  // with misuse: what is wrong, for the user

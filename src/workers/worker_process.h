@@ -11,7 +11,7 @@
 namespace cdmg2csv::workers {
 
 /// What became of one request to a worker.
-struct worker_answer {
+struct [[nodiscard]] worker_answer {
   enum class kind {
     answered,  // the worker answered: `parts`
     ended,     // the worker ended instead: `diagnostic`, and `reason` unless by the failure routine

@@ -10,7 +10,7 @@
 
 namespace cdmg2csv::zip {
 
-struct extract_result {
+struct [[nodiscard]] extract_result {
   std::vector<std::uint8_t> bytes;
   zip_refusal refusal;  // fault none when `bytes` is the member's content
   bool ok() const { return refusal.fault == zip_fault::none; }

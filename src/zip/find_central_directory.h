@@ -16,7 +16,7 @@ struct central_directory {
   std::uint64_t entries = 0;
 };
 
-struct directory_result {
+struct [[nodiscard]] directory_result {
   central_directory directory;
   zip_refusal refusal;  // fault none when the directory was found
 };

@@ -6,7 +6,7 @@
 
 namespace cdmg2csv::zip {
 
-struct member_data_result {
+struct [[nodiscard]] member_data_result {
   byte_span data;  // the member's compressed bytes, inside the archive's
   zip_refusal refusal;
 };

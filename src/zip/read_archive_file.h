@@ -9,7 +9,7 @@
 
 namespace cdmg2csv::zip {
 
-struct file_result {
+struct [[nodiscard]] file_result {
   std::vector<std::uint8_t> bytes;
   zip_refusal refusal;  // fault none when `bytes` is the whole file
   bool ok() const { return refusal.fault == zip_fault::none; }

@@ -35,7 +35,7 @@ struct zip_archive {
   std::vector<zip_member> members;
 };
 
-struct open_result {
+struct [[nodiscard]] open_result {
   zip_archive archive;
   zip_refusal refusal;  // fault none when the archive was read
   bool ok() const { return refusal.fault == zip_fault::none; }

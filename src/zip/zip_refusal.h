@@ -26,7 +26,7 @@ enum class zip_fault {
 /// The words a refusal's message gives for its fault.
 std::string_view fault_text(zip_fault fault);
 
-struct zip_refusal {
+struct [[nodiscard]] zip_refusal {
   zip_fault fault = zip_fault::none;
   std::string message;  // "ARCHIVE: MEMBER: fault (detail)"; empty if none
 };

@@ -9,9 +9,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "volumes/convert_volume.h"
 #include "formats/decimal_text.h"
-#include "formats/read_volume.h"
+#include "volumes/convert_volume.h"
+#include "volumes/read_volume.h"
 #include "volumes/volume_files.h"
 
 namespace cdmg2csv::volumes {
@@ -36,7 +36,8 @@ converted convert_bytes(const std::string& name, const std::string& bytes) {
   write_file(folder.at(name), bytes);
   converted c{convert_volume(folder.at(name)), {}, {}};
   for (const channel_summary& s : c.outcome.channels) {
-    c.tables.push_back(read_file(folder.at(name + ".chan" + std::to_string(table_number(s)) + ".csv")));
+    c.tables.push_back(
+        read_file(folder.at(name + ".chan" + std::to_string(table_number(s)) + ".csv")));
   }
   if (c.outcome.ok()) c.sidecar = nlohmann::json::parse(read_file(folder.at(name + ".json")));
   return c;
@@ -205,9 +206,9 @@ TEST(variants, time_comes_from_the_step_or_from_the_file) {
 TEST(variants, glued_fields_are_cut_by_their_width) {
   std::string glued = "-.0003551-.0003552-.0003553-.0003554-.0003555-.0003556-.0003557-.0003558";
   std::string bytes = with_line(fixture("CE89146.V1"), 29, glued);
-  volume v;
-  volume_error e = read_volume(std::make_shared<std::string>(bytes), "CE89146.V1", v);
-  ASSERT_FALSE(failed(e)) << describe_error("CE89146.V1", e);
+  read_result read = read_volume(std::make_shared<std::string>(bytes), "CE89146.V1");
+  ASSERT_TRUE(read.ok()) << describe_error("CE89146.V1", read.error);
+  const volume& v = read.value;
   const std::vector<std::string_view>& real = v.channels[0].real_header;
   std::size_t at = 12;  // the 13th real header field: line 22, fifth field
   ASSERT_GT(real.size(), at + 1);
@@ -285,10 +286,10 @@ TEST(variants, checks_fire_when_the_header_and_the_data_differ) {
       {"v2_peak_beyond_the_tolerance", "CE89146.V2", "Peak   velocity   =     3.150", "3.150",
        "3.155", 0, "velocity: stated peak 3.155 at 30.650 s, found 3.1497670 at 30.650 s"},
       // A sample's step off in time is the same peak; two are not.
-      {"v2_peak_a_step_later", "CE89146.V2", "Peak   velocity   =     3.150", "30.650", "30.655",
-       0, ""},
-      {"v2_peak_two_steps_later", "CE89146.V2", "Peak   velocity   =     3.150", "30.650",
-       "30.660", 0, "velocity: stated peak 3.150 at 30.660 s, found 3.1497670 at 30.650 s"},
+      {"v2_peak_a_step_later", "CE89146.V2", "Peak   velocity   =     3.150", "30.650", "30.655", 0,
+       ""},
+      {"v2_peak_two_steps_later", "CE89146.V2", "Peak   velocity   =     3.150", "30.650", "30.660",
+       0, "velocity: stated peak 3.150 at 30.660 s, found 3.1497670 at 30.650 s"},
       {"v1_peak_time", "CE89146.V1", "Max  =   .079", "30.590", "31.590", 0,
        "acceleration: stated peak 0.079 at 31.590 s, found 0.079180 at 30.590 s"},
       {"v1_points", "CE89146.V1", "No. of Points =  13200", "13200", "13000", 0,

@@ -36,11 +36,18 @@ bool is_component_file(std::string_view text);
 /// empty, or its first line (quoted, 80 bytes at most) starts no layout.
 volume_error not_a_volume_error(std::string_view first_bytes);
 
-/// Reads the volume in `bytes`, named `source_name`, into `out` by the
-/// reader of its layout. component_file for a single record's component
+/// A volume read, with why it could not be where it could not: the one
+/// shape of every reader's result.
+struct [[nodiscard]] read_result {
+  volume value;
+  volume_error error;  // kind none where `value` is the volume
+  bool ok() const { return !failed(error); }
+};
+
+/// Reads the volume in `bytes`, named `source_name`, by the reader of its
+/// layout. component_file for a single record's component
 /// file, not_a_volume when no reader knows it; otherwise the reader's
 /// failure, located, or none.
-volume_error read_volume(std::shared_ptr<const std::string> bytes, std::string source_name,
-                         volume& out);
+read_result read_volume(std::shared_ptr<const std::string> bytes, std::string source_name);
 
 }  // namespace cdmg2csv::volumes

@@ -1,4 +1,4 @@
-#include "formats/read_volume.h"
+#include "volumes/read_volume.h"
 
 #include <utility>
 #include <vector>
@@ -70,27 +70,32 @@ volume_layout recognise(std::string_view head) {
   return volume_layout::none;
 }
 
-volume_error read_volume(std::shared_ptr<const std::string> bytes, std::string source_name,
-                         volume& out) {
-  out = volume{};
+read_result read_volume(std::shared_ptr<const std::string> bytes, std::string source_name) {
+  read_result r;
+  volume& out = r.value;
   out.source_name = std::move(source_name);
   out.bytes = std::move(bytes);
   std::string_view text = *out.bytes;
   if (text.size() > text_lines::max_text_size) {
-    volume_error e = error_at(volume_error_kind::too_large);
-    e.found = static_cast<long long>(text.size());
-    return e;
+    r.error = error_at(volume_error_kind::too_large);
+    r.error.found = static_cast<long long>(text.size());
+    return r;
   }
-  if (is_component_file(text)) return error_at(volume_error_kind::component_file);
-  for (const volume_reader& r : all_readers()) {
-    if (!r.recognise(text)) continue;
-    out.layout = r.layout;
+  if (is_component_file(text)) {
+    r.error = error_at(volume_error_kind::component_file);
+    return r;
+  }
+  for (const volume_reader& reader : all_readers()) {
+    if (!reader.recognise(text)) continue;
+    out.layout = reader.layout;
     // Kept from volume to volume, as the field vectors are (field_stores.h).
     thread_local text_lines lines;
     lines.split(text);
-    return r.read(lines, out);
+    r.error = reader.read(lines, out);
+    return r;
   }
-  return not_a_volume_error(text);
+  r.error = not_a_volume_error(text);
+  return r;
 }
 
 }  // namespace cdmg2csv::volumes

@@ -5,7 +5,7 @@
 // each acceleration block, peaks from the text header's "Peak acceleration ="
 // (V2) or "Max =" (V1, RAW) line, station facts from its "Station No." line.
 
-#include "formats/read_volume.h"
+#include "volumes/read_volume.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,9 @@ namespace {
 using testing::fixture;
 
 volume read_fixture(const std::string& name) {
-  volume v;
-  volume_error e = read_volume(std::make_shared<std::string>(fixture(name)), name, v);
-  EXPECT_FALSE(failed(e)) << describe_error(name, e);
-  return v;
+  read_result r = read_volume(std::make_shared<std::string>(fixture(name)), name);
+  EXPECT_TRUE(r.ok()) << describe_error(name, r.error);
+  return std::move(r.value);
 }
 
 struct channel_case {
@@ -167,8 +166,7 @@ TEST(read_volume, files_that_are_no_volume_are_told_by_their_first_line) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(is_volume(text));
     EXPECT_EQ(recognise(text), volume_layout::none);
-    volume v;
-    EXPECT_EQ(read_volume(std::make_shared<std::string>(text), "x", v).kind,
+    EXPECT_EQ(read_volume(std::make_shared<std::string>(text), "x").error.kind,
               *text == '\0' ? volume_error_kind::empty_file : volume_error_kind::not_a_volume);
   }
   EXPECT_TRUE(is_volume("  CORRECTED ACCELEROGRAM  1\r\n"));
