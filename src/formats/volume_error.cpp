@@ -44,6 +44,9 @@ std::string reason_text(const volume_error& e) {
     case volume_error_kind::line_too_wide:
       return join({"expected ", found, " fields of ", stated,
                    " columns, found a field running past them: ", quoted(e.text)});
+    case volume_error_kind::line_cut_short:
+      return join({"expected whole fields of ", stated, " columns, found a line of ", found,
+                   " columns"});
     case volume_error_kind::short_line:
       return join({"expected ", stated, " fields on a line within the block, found ", found});
     case volume_error_kind::missing_series:

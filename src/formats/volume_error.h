@@ -22,6 +22,7 @@ enum class volume_error_kind {
   not_a_number,       // a field within a data block is not a decimal number, or blank
   line_too_wide,      // a data line runs past its fields (found: fields, stated: width)
   short_line,         // a data line of fewer fields within its block (found, stated: fields)
+  line_cut_short,     // a data line that ends inside a field (found: its columns, stated: width)
   block_cut_short,    // a data block ends before the points its count line states
   bad_count_line,     // a count line without its points, step or field width
   missing_series,     // a channel lacks a series its layout holds (series: which one)

@@ -249,6 +249,13 @@ TEST(convert_volume, failures_are_located_with_the_text_quoted) {
       // sample one step earlier.
       {"CE89146.V1", 100, v1_line_100.substr(0, 63),
        "CE89146.V1:100:64-72: expected 8 fields on a line within the block, found 7"},
+      // A character lost shifts every field after it: the line no longer
+      // ends at a field's end.
+      {"CE89146.V2", 48, line_of(v2, 48).substr(0, 12) + line_of(v2, 48).substr(13),
+       "CE89146.V2:48:1-79: expected whole fields of 10 columns, found a line of 79 columns"},
+      // The last line of a block, shorter by a character.
+      {"CE89146.V2", 1546, line_of(v2, 1546).substr(1),
+       "CE89146.V2:1546:1-79: expected whole fields of 10 columns, found a line of 79 columns"},
       // A digit put into the last field pushes it past the line's 72 columns.
       {"CE89146.V1", 100, v1_line_100.substr(0, 72) + "6",
        "CE89146.V1:100:64-73: expected 8 fields of 9 columns, found a field running past them: "

@@ -83,6 +83,14 @@ TEST(variants, convert_to_the_same_tables_as_the_original) {
       {"trailing_blanks_trimmed_v2", "CE89146.V2", testing::trimmed_lines},
       {"trailing_blanks_trimmed_raw", "NEWPORT.RAW", testing::trimmed_lines},
       {"lf_line_ends", "CE89146.V2", [](const std::string& b) { return without(b, '\r'); }},
+      // Blank lines after a block's short last line and after a count line.
+      {"blank_lines_around_blocks", "ce36456p_CE36456.V2",
+       [](const std::string& b) {
+         return with_line_after(with_line_after(b, "      .267      .261      .254", ""),
+                                " 3251 POINTS OF ACCEL DATA", "");
+       }},
+      {"blank_line_before_a_raw_end_line", "NEWPORT.RAW",
+       [](const std::string& b) { return with_line_after(b, " 59.978   .017 59.983", ""); }},
       {"text_header_a_line_longer", "CE89146.V1",
        [](const std::string& b) {
          return with_line_after(b, "Station No.", "Structure: free field, ground level");

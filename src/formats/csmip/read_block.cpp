@@ -1,6 +1,7 @@
 #include "formats/csmip/read_block.h"
 
 #include "formats/csmip/csmip_format.h"
+#include "formats/csmip/read_channels.h"
 
 #include <algorithm>
 
@@ -71,6 +72,16 @@ volume_error too_wide(std::size_t line_number, std::string_view line, block_layo
   return e;
 }
 
+// A line that ends inside a field: a character lost.
+volume_error cut_short(std::size_t line_number, std::size_t used, block_layout layout) {
+  volume_error e = error_at(volume_error_kind::line_cut_short, line_number);
+  e.first_column = 1;
+  e.last_column = used;
+  e.found = static_cast<long long>(used);
+  e.stated = static_cast<long long>(layout.width);
+  return e;
+}
+
 // A line of fewer fields than its layout's, within a block that goes on:
 // the fields after it would stand a place too early.
 volume_error short_line(std::size_t line_number, std::size_t taken, block_layout layout) {
@@ -128,8 +139,13 @@ volume_error read_block(const text_lines& lines, std::size_t& at, block_layout l
         return bad_field(at + 1, col, piece.size(), piece);
       break;
     }
-    // Only a block's last line may hold fewer fields.
-    if (taken < layout.per_line && at + 1 < lines.size() && !ends_block(lines[at + 1]))
+    // Fields are right-justified: a line ends at a field's end, or a
+    // character of it was lost, and every field after it moved.
+    if (const std::size_t used = trim_right(line).size(); used % layout.width != 0)
+      return cut_short(at + 1, used, layout);
+    // Only a block's last line may hold fewer fields (blank lines may follow it).
+    const std::size_t next = skip_blank_lines(lines, at + 1);
+    if (taken < layout.per_line && next < lines.size() && !ends_block(lines[next]))
       return short_line(at + 1, taken, layout);
   }
   return {};

@@ -68,6 +68,9 @@ volume_error read_series(const text_lines& lines, std::size_t& at, channel& c, s
   s.units = column_units(count.units_text);
   s.stated_points = count.points;
   s.count_line = ++at;
+  // Blank lines before the data are no data; without a tag, the first line
+  // of numbers shows the width.
+  at = skip_blank_lines(lines, at);
   block_layout layout = count.layout;
   if (layout.width == 0 && at < lines.size()) layout = layout_of_line(lines[at]);
   auto wanted = static_cast<std::size_t>(count.points);

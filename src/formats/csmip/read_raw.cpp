@@ -71,6 +71,7 @@ volume_error read_channel(const text_lines& lines, std::size_t& at, channel& c) 
   if (failed(e)) return e;
   e = read_pairs(lines, at, c);
   if (failed(e)) return e;
+  at = skip_blank_lines(lines, at);
   return take_end_line(lines, at, c.number);
 }
 
