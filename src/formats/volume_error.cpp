@@ -80,6 +80,7 @@ std::string reason_text(const volume_error& e) {
                    " lines without the channel's integer header"});
     case volume_error_kind::too_large:
       return join({"the file of ", found, " bytes is too large to be read as a volume"});
+    case volume_error_kind::out_of_memory: return "not enough memory to convert it";
     case volume_error_kind::repeated_channel:
       return join({"channel ", channel, " appears a second time"});
     case volume_error_kind::uneven_points:

@@ -35,6 +35,7 @@ enum class volume_error_kind {
   no_channel_number,  // a channel's text header has no "Chan N:" line
   long_text_header,   // a text header that runs on past its most lines (found: those)
   too_large,          // a file too large to be read as a volume (found: its size)
+  out_of_memory,      // no memory left to convert it
   repeated_channel,   // two channels of one volume state the same number
   uneven_points,  // a channel's series differ in points (found: this one's, stated: the first's)
   uneven_step,    // a channel's series differ in step (text: this one's, detail: the first's)

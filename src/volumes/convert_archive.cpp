@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "formats/volume_text.h"
 #include "io/system.h"
@@ -200,7 +201,14 @@ void convert_volume_member(const level& l, const planned& p, const std::string& 
     r.events.finished(shown, refused(bytes.refusal.message));
     return;
   }
-  auto text = std::make_shared<std::string>(bytes.bytes.begin(), bytes.bytes.end());
+  std::shared_ptr<std::string> text;
+  try {
+    text = std::make_shared<std::string>(bytes.bytes.begin(), bytes.bytes.end());
+  } catch (const std::bad_alloc&) {
+    r.events.finished(shown,
+                      refused(describe_error(name, error_at(volume_error_kind::out_of_memory))));
+    return;
+  }
   bytes.bytes = {};
   if (const std::string why = make_member_folder(archive_folder, folder); !why.empty()) {
     r.events.finished(shown, refused(why));

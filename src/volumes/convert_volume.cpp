@@ -71,7 +71,7 @@ volume_error put_in_place(const std::vector<staged>& outputs, std::vector<std::s
 
 }  // namespace
 
-volume_outcome convert_volume(const std::string& path) {
+volume_outcome convert_volume(const std::string& path) try {
   const std::string folder(folder_of(path));
   const std::string name(name_of(path));
   // The file's buffer is kept for the next volume once this one is done
@@ -83,29 +83,37 @@ volume_outcome convert_volume(const std::string& path) {
   volume_outcome outcome;
   outcome.failure = describe_error(name, e);
   return outcome;
+} catch (const std::bad_alloc&) {
+  volume_outcome outcome;
+  outcome.failure = describe_error(name_of(path), error_at(volume_error_kind::out_of_memory));
+  return outcome;
 }
 
 volume_outcome convert_volume_bytes(std::shared_ptr<const std::string> bytes,
                                     const std::string& name, const std::string& folder) {
   volume_outcome outcome;
-  read_result read = read_volume(std::move(bytes), name);
-  volume& v = read.value;
-  volume_error e = read.error;
-  if (e.kind == volume_error_kind::component_file) {
-    outcome.passed_over = reason_text(e);
-    return outcome;
-  }
   std::vector<staged> outputs;
-  if (!failed(e)) e = stage_all(v, folder, outputs);
-  if (!failed(e)) e = put_in_place(outputs, outcome.written);
-  if (failed(e)) {
-    for (const staged& s : outputs) remove_output(s.partial);
-    outcome.failure = describe_error(name, e);
+  // A volume too large for the memory left fails alone: the worker goes on.
+  try {
+    read_result read = read_volume(std::move(bytes), name);
+    volume& v = read.value;
+    volume_error e = read.error;
+    if (e.kind == volume_error_kind::component_file) {
+      outcome.passed_over = reason_text(e);
+      return outcome;
+    }
+    if (!failed(e)) e = stage_all(v, folder, outputs);
+    if (!failed(e)) e = put_in_place(outputs, outcome.written);
+    if (!failed(e))
+      for (const channel& c : v.channels) outcome.channels.push_back(summarise_channel(v, c));
     keep_field_stores(v);
-    return outcome;
+    if (!failed(e)) return outcome;
+    outcome.failure = describe_error(name, e);
+  } catch (const std::bad_alloc&) {
+    outcome = {};
+    outcome.failure = describe_error(name, error_at(volume_error_kind::out_of_memory));
   }
-  for (const channel& c : v.channels) outcome.channels.push_back(summarise_channel(v, c));
-  keep_field_stores(v);
+  for (const staged& s : outputs) remove_output(s.partial);
   return outcome;
 }
 

@@ -34,10 +34,11 @@ int serve_volumes() {
   const int answers = sys::set_standard_output_aside();
   if (answers < 0) return exit_broken_request;
   // What the program must know however the worker ends goes at once: that
-  // an archive's volume begins, with the results before it. A loose
-  // volume's result goes with the answer's end, in one write: the program
-  // knows what it asked.
+  // an archive's volume begins, and each result. A loose volume's result
+  // goes with the answer's end, in one write: the program knows what it
+  // asked.
   bool lost = false;
+  bool in_archive = false;
   std::string waiting;
   const auto send = [&](const std::string& part, bool now) {
     waiting += workers::framed(part);
@@ -51,9 +52,9 @@ int serve_volumes() {
         send(started_part(shown, stem), true);
       },
       [&](const std::string& shown, const volume_outcome& o) {
-        send(result_part(shown, o), false);
+        send(result_part(shown, o), in_archive);
       },
-      [&](const std::string& shown) { send(kept_part(shown), false); },
+      [&](const std::string& shown) { send(kept_part(shown), in_archive); },
   };
   // The requests on standard input, each framed as the answers are.
   workers::frame_reader requests;
@@ -64,6 +65,7 @@ int serve_volumes() {
       broken = true;
       break;
     }
+    in_archive = request.archive;
     if (request.archive) {
       convert_archive(request.path, request.keep, events);
     } else {

@@ -66,7 +66,7 @@ bool result_of_part(const read_part& p, volume_result& r) {
     return p.body.empty();
   }
   r.what = p.word == failed_word ? volume_result::kind::failed : volume_result::kind::passed_over;
-  r.reason = std::string(first_line(p.body));
+  r.reason = p.body;
   return true;
 }
 
@@ -172,11 +172,15 @@ std::vector<shown_result> results_of(const std::string& path, const workers::wor
   // between two (an archive's): a stop leaves those not begun unlisted, as
   // everywhere; any other end is said of the request.
   const volume_result r = ended(answer);
-  if (!begun.empty()) {
-    results.push_back({begun, r});
-  } else if (!begun_any || r.what != volume_result::kind::interrupted) {
-    results.push_back({path, r});
-  }
+  if (!begun.empty()) results.push_back({begun, r});
+  if (begun_any && r.what == volume_result::kind::interrupted) return results;
+  // Any other end is said of the request too: an archive's volumes after
+  // the last one told were not converted.
+  shown_result whole{path, r};
+  if (begun_any)
+    whole.result.reason = join({"the worker ended inside it (", r.reason,
+                                "): its volumes after those listed were not converted"});
+  results.push_back(std::move(whole));
   return results;
 }
 

@@ -26,6 +26,13 @@ std::string place(const fresh_folder& folder, const std::string& name, const std
   return folder.at(name);
 }
 
+// An output of `bytes` converted as CE89146.V2 in a folder of its own.
+std::string convert_and_read(const std::string& bytes, const std::string& output) {
+  fresh_folder folder;
+  EXPECT_TRUE(convert_volume(place(folder, "CE89146.V2", bytes)).ok());
+  return read_file(folder.at(output));
+}
+
 // The first `rows` lines of a table.
 std::string head_of(const std::string& table, std::size_t rows) {
   std::size_t at = 0;
@@ -320,6 +327,19 @@ TEST(convert_volume, a_step_of_the_most_decimals_allowed_converts) {
             "time_s,acceleration_g\n0.000000000,0.000010\n0.001953125,0.000010\n");
   // Row 13200 is at 13199 steps: 25.779296875 s.
   EXPECT_TRUE(table.ends_with("\n25.779296875,-0.000093\n")) << table.substr(table.size() - 60);
+}
+
+// A format tag of no fields is no tag: the first data line shows the
+// layout, as where there is none.
+TEST(convert_volume, a_tag_of_no_fields_is_no_tag) {
+  fresh_folder folder;
+  const std::string bytes = with_line(
+      fixture("CE89146.V2"), 46,
+      " 12000 points of accel data equally spaced at  .005 sec, in cm/sec2. (0f10.6)");
+  volume_outcome outcome = convert_volume(place(folder, "CE89146.V2", bytes));
+  ASSERT_TRUE(outcome.ok()) << outcome.failure;
+  EXPECT_EQ(read_file(folder.at("CE89146.V2.chan1.csv")),
+            convert_and_read(fixture("CE89146.V2"), "CE89146.V2.chan1.csv"));
 }
 
 // Past the points a count line states, values are read too, and a blank

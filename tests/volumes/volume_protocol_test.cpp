@@ -94,10 +94,12 @@ TEST(volume_protocol, an_answer_in_parts_reads_back_as_its_results) {
 }
 
 // A worker that ends inside an archive: what it finished stands, the
-// volume it was in is interrupted by a stop or failed by any other end,
-// and its temporaries are to be removed by its stem.
+// volume it was in is interrupted by a stop or failed by any other end (and
+// then so is the rest of the archive), and its temporaries are to be
+// removed by its stem.
 TEST(volume_protocol, a_worker_ended_midway_leaves_what_it_finished) {
-  for (const auto end : {workers::worker_answer::kind::stopped, workers::worker_answer::kind::ended}) {
+  constexpr auto batch_stop = workers::worker_answer::kind::stopped;
+  for (const auto end : {batch_stop, workers::worker_answer::kind::ended}) {
     SCOPED_TRACE(static_cast<int>(end));
     workers::worker_answer a;
     a.what = end;
@@ -105,14 +107,19 @@ TEST(volume_protocol, a_worker_ended_midway_leaves_what_it_finished) {
     a.parts = {started_part("t.zip/a.V2", "t/a.V2"), result_part("t.zip/a.V2", converted(1, 0)),
                started_part("t.zip/b.V2", "t/b.V2")};
     const std::vector<shown_result> r = results_of("t.zip", a);
-    ASSERT_EQ(r.size(), 2u);
+    ASSERT_EQ(r.size(), end == batch_stop ? 2u : 3u);
     EXPECT_EQ(r[0].result.what, volume_result::kind::converted);
     EXPECT_EQ(r[1].path, "t.zip/b.V2");
-    if (end == workers::worker_answer::kind::stopped) {
+    if (end == batch_stop) {
       EXPECT_EQ(r[1].result.what, volume_result::kind::interrupted);
     } else {
       EXPECT_EQ(r[1].result.what, volume_result::kind::failed);
       EXPECT_EQ(r[1].result.reason, "the worker was killed by signal 9");
+      // The rest of the archive is said not to be converted.
+      EXPECT_EQ(r[2].path, "t.zip");
+      EXPECT_EQ(r[2].result.reason,
+                "the worker ended inside it (the worker was killed by signal 9): its volumes "
+                "after those listed were not converted");
     }
     EXPECT_EQ(unfinished_stem(a), "t/b.V2");
   }

@@ -78,6 +78,7 @@ block_layout format_tag(std::string_view token) {
   const int stated = all_digits(decimals) && decimals.size() <= most_decimal_digits
                          ? static_cast<int>(to_size(decimals))
                          : -1;
+  if (to_size(width) == 0 || to_size(count) == 0) return {};
   return {to_size(width), to_size(count), stated};
 }
 
