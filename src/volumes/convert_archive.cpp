@@ -54,7 +54,8 @@ bool kept(const run& r, const std::string& shown, const std::string& stem) {
 enum class member_kind { archive, volume, other };
 
 // A member as this archive's conversion takes it: its path (with '/'), its
-// path below the archive's folder, what it is, and why it is refused.
+// outputs' path below the archive's folder, what it is, and why it is
+// refused.
 struct planned {
   const zip::zip_member* member = nullptr;
   std::string path;
@@ -85,6 +86,21 @@ member_kind kind_of(const zip::zip_archive& archive, const zip::zip_member& m,
   return is_volume(first) ? member_kind::volume : member_kind::other;
 }
 
+// A member's path as its outputs take it: without "." and empty parts
+// ("./a.V1" and "s//a.V1" are "a.V1" and "s/a.V1"), which name no folder.
+std::string plain_path(std::string_view path) {
+  std::string plain;
+  while (!path.empty()) {
+    const std::size_t end = path.find('/');
+    const std::string_view part = path.substr(0, end);
+    path = end == std::string_view::npos ? std::string_view{} : path.substr(end + 1);
+    if (part.empty() || part == ".") continue;
+    if (!plain.empty()) plain += '/';
+    plain += part;
+  }
+  return plain;
+}
+
 // The one folder every member of an archive lies in when it is named as
 // the archive is ("RioDell.zip" holding "RioDell/..."): its volumes go into
 // the archive's folder, not a folder of the same name inside it.
@@ -93,7 +109,7 @@ std::size_t own_folder_length(const std::vector<planned>& members, std::string_v
   own.remove_suffix(zip::zip_suffix.size());
   const std::string top = std::string(own) + "/";
   for (const planned& p : members)
-    if (!p.path.starts_with(top) || p.path.size() == top.size()) return 0;
+    if (!p.out_path.starts_with(top) || p.out_path.size() == top.size()) return 0;
   return members.empty() ? 0 : top.size();
 }
 
@@ -106,6 +122,7 @@ std::vector<planned> plan(const level& l, zip::inflate_budget& budget) {
     planned p;
     p.member = &m;
     p.path = m.path;
+    p.out_path = plain_path(m.path);
     members.push_back(std::move(p));
   }
   std::sort(members.begin(), members.end(),
@@ -114,7 +131,7 @@ std::vector<planned> plan(const level& l, zip::inflate_budget& budget) {
   std::vector<output_claim> claims;
   for (std::size_t k = 0; k < members.size(); ++k) {
     planned& p = members[k];
-    p.out_path = p.path.substr(own);
+    p.out_path.erase(0, own);
     p.kind = kind_of(l.archive, *p.member, budget, p.refusal);
     if (!p.refusal.empty() || p.kind == member_kind::other) continue;
     if (p.kind == member_kind::archive) {

@@ -159,6 +159,13 @@ TEST(VolumesGuard, InputsThatWouldWriteTheSameOutputsAreRefused) {
        "neither is converted\n"
        "FAILED  in/t.zip/CE.V2  its outputs would be written where those of in/t.zip/CE.V2 go: "
        "neither is converted\n"},
+      {"two members of one place",
+       {{"t.zip", zip_bytes({{.name = "./CE.V2", .content = v2}, {.name = "CE.V2", .content = v2}})}},
+       {"in"},
+       "FAILED  in/t.zip/./CE.V2  its outputs would be written where those of in/t.zip/CE.V2 go: "
+       "neither is converted\n"
+       "FAILED  in/t.zip/CE.V2  its outputs would be written where those of in/t.zip/./CE.V2 go: "
+       "neither is converted\n"},
       {"a member where a nested zip's volumes go",
        {{"t.zip",
          zip_bytes({{.name = "sub/CE.V2", .content = v2}, {.name = "sub.zip", .content = t_zip}})}},
