@@ -260,10 +260,16 @@ class volume_run {
   }
 
   void deliver(const item&, const outcome& results) {
-    for (const shown_result& s : results) shown_->record(s.path, s.result);
+    for (const shown_result& s : results) {
+      shown_->record(s.path, s.result);
+      if (o_.resume) delivered_.insert(s.path);
+    }
   }
 
-  int finish(bool stopped) { return shown_->finish(stopped, o_.paths); }
+  int finish(bool stopped) {
+    if (stopped && o_.resume) carry_unreached();
+    return shown_->finish(stopped, o_.paths);
+  }
 
  private:
   const volumes_options& o_;
@@ -271,6 +277,24 @@ class volume_run {
   std::size_t next_ = 0;
   old_rows old_;
   std::optional<volume_report> shown_;
+  std::set<std::string> delivered_;  // with --resume: the volumes this run listed
+
+  // The old catalog's rows of the volumes of this run's files that a stop
+  // kept it from reaching, kept in the new one.
+  void carry_unreached() {
+    std::set<std::string> inputs;
+    for (const found_file& f : files_) inputs.insert(f.path);
+    for (const auto& [volume, rows] : old_) {
+      if (delivered_.contains(volume)) continue;
+      // The volume itself, or a member of an archive (at any depth).
+      bool ours = inputs.contains(volume);
+      for (std::size_t at = volume.find(sys::path_separator); !ours && at != std::string::npos;
+           at = volume.find(sys::path_separator, at + 1))
+        ours = inputs.contains(volume.substr(0, at));
+      if (ours)
+        for (const volume_row& row : rows) shown_->carry(row);
+    }
+  }
 };
 
 }  // namespace

@@ -104,6 +104,10 @@ void volume_report::record(const std::string& path, const volume_result& r) {
   progress_.show(done_, -1, failed_, false);
 }
 
+void volume_report::carry(const volume_row& row) {
+  if (catalog_ != nullptr) catalog_->add(volume_catalog_line(row));
+}
+
 int volume_report::finish(bool interrupted, const std::vector<std::string>& paths) {
   progress_.show(done_, -1, failed_, true);
   progress_.clear();

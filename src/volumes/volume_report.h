@@ -7,6 +7,7 @@
 #include "workers/catalog_file.h"
 #include "workers/progress.h"
 #include "volumes/find_volumes.h"
+#include "volumes/volume_catalog.h"
 #include "volumes/volume_protocol.h"
 
 namespace cdmg2csv::volumes {
@@ -31,6 +32,10 @@ class volume_report {
   explicit volume_report(workers::catalog_file* catalog);
 
   void record(const std::string& path, const volume_result& r);
+
+  /// Keeps an old catalog's row in the new one: of a volume a stopped run
+  /// did not reach, so that a later --resume still keeps it.
+  void carry(const volume_row& row);
 
   /// Says what was passed over, clears the progress line and puts the
   /// catalog in place; the exit status: 0 if every volume converted, 1 if

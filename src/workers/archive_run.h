@@ -51,6 +51,13 @@ int run_archive(program& p, const shared_options& o, std::string_view program_pa
                 bool errors_shown) {
   install_stop_handlers();
   if (const int status = p.prepare(); status >= 0) return status;
+  // A stop while the program looked for its items: nothing begun, and an
+  // old catalog left as it is.
+  if (stop_signal != 0) {
+    sys::write_text(sys::stderr_fd, std::string(p.name()) + ": interrupted; no " +
+                                        std::string(p.items()) + " was converted\n");
+    return exit_interrupted;
+  }
   catalog_file catalog;
   if (!o.catalog.empty()) {
     if (const std::string why = catalog.open(o.catalog, p.catalog_header()); !why.empty()) {

@@ -160,7 +160,8 @@ TEST(VolumesGuard, InputsThatWouldWriteTheSameOutputsAreRefused) {
        "FAILED  in/t.zip/CE.V2  its outputs would be written where those of in/t.zip/CE.V2 go: "
        "neither is converted\n"},
       {"two members of one place",
-       {{"t.zip", zip_bytes({{.name = "./CE.V2", .content = v2}, {.name = "CE.V2", .content = v2}})}},
+       {{"t.zip",
+         zip_bytes({{.name = "./CE.V2", .content = v2}, {.name = "CE.V2", .content = v2}})}},
        {"in"},
        "FAILED  in/t.zip/./CE.V2  its outputs would be written where those of in/t.zip/CE.V2 go: "
        "neither is converted\n"
@@ -432,6 +433,42 @@ TEST(LinuxOnlyVolumesGuard, AStopRemovesOnlyWhatTheRunMade) {
                    r.out);
   EXPECT_EQ("the user's own\n", read_file(dir / "in/t/.mine.partial"));
   EXPECT_EQ("the user's too\n", read_file(dir / "in/t/.CE.V2.json.partial.bak"));
+}
+
+// A stop in a --resume run keeps the old catalog's rows of the volumes it
+// did not reach: the next --resume keeps them still. The run is held at
+// the first volume, and stopped with the rest waiting behind it.
+TEST(LinuxOnlyVolumesGuard, AStoppedResumeKeepsWhatItDidNotReach) {
+  scratch_dir dir;
+  const auto before = fs::file_time_type::clock::now() - std::chrono::seconds(10);
+  std::vector<std::string> volumes_in_order = {"data/a/CE.V2"};
+  for (int k = 10; k < 40; ++k) volumes_in_order.push_back("data/d" + std::to_string(k) + "/CE.V2");
+  for (const std::string& v : volumes_in_order) {
+    put(dir.path(), v, real_volume("CE89146.V2"));
+    fs::last_write_time(dir / v, before);
+  }
+  const std::vector<std::string> arguments = {"-j", "1", "--catalog", "c.csv", "--resume", "data"};
+  ASSERT_EQ(0, run_program(dir.path(), "", volumes(arguments)).status);
+  fs::last_write_time(dir / "data/a/CE.V2",
+                      fs::file_time_type::clock::now() + std::chrono::seconds(10));
+  held_file held(dir / "data/a/CE.V2");
+  ASSERT_TRUE(held.held());
+  run_options o = volumes(arguments);
+  o.own_process_group = true;
+  live_program p = start_program(dir.path(), o);
+  ASSERT_TRUE(held.wait_until_wanted());
+  kill(-p.pid, SIGINT);
+  const run_result r = wait_program(p, 10);
+  held.release();
+  EXPECT_TRUE(r.out.starts_with("INTERRUPTED  data/a/CE.V2\n")) << r.out;
+  EXPECT_LT(std::count(r.out.begin(), r.out.end(), '\n'), 30) << "every volume was reached";
+  const std::string catalog = read_file(dir / "c.csv");
+  for (std::size_t k = 1; k < volumes_in_order.size(); ++k)
+    EXPECT_NE(std::string::npos, catalog.find("\n" + volumes_in_order[k] + ",1,,360 Deg,89146,ok,"))
+        << volumes_in_order[k];
+  const run_result again = run_program(dir.path(), "", volumes(arguments));
+  EXPECT_TRUE(again.out.starts_with("ok  data/a/CE.V2  3 channels\n")) << again.out;
+  EXPECT_EQ(30, std::count(again.out.begin(), again.out.end(), '(')) << again.out;
 }
 
 // Whatever moment a stop comes at, each volume's outputs are all those of
