@@ -1,6 +1,7 @@
 #include "volumes/find_volumes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "formats/volume_error.h"
@@ -125,12 +126,19 @@ bool volume_search::next_in_folder(found_file& found) {
       found = {found_file::kind::failed, path, r.problem};
       return true;
     }
+    if (!r.passed_over.empty()) {
+      found = {found_file::kind::passed_over, path, r.passed_over};
+      return true;
+    }
     if (is_run_output(path) || (!catalog_partial_.empty() && name_of(path) == catalog_partial_))
       continue;
     sys::file_info info;
     const int e = sys::look_up(path, info);
     if (e == 0 && sys::same_file(info, catalog_)) continue;
-    if (e < 0) {
+    sys::file_info here;
+    if (e == -ENOENT && sys::look_up_here(path, here) == 0 && here.kind == sys::file_kind::link) {
+      found = {found_file::kind::passed_over, path, "a link to nothing"};
+    } else if (e < 0) {
       found = {found_file::kind::failed, path, join({"cannot look up: ", std::strerror(-e)})};
     } else if (info.kind != sys::file_kind::regular) {
       found = not_regular(path, info.kind, false);
@@ -155,7 +163,8 @@ bool volume_search::next(found_file& found) {
     }
     if (info.kind == sys::file_kind::directory) {
       // Every file is looked at: the ending that selects is none.
-      walk_ = std::make_unique<workers::tree_walk>(path, std::string());
+      walk_ = std::make_unique<workers::tree_walk>(path, std::string(),
+                                                   workers::tree_walk::default_window, true);
       continue;
     }
     found = info.kind == sys::file_kind::regular ? judged(path, true)

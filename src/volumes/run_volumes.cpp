@@ -43,11 +43,14 @@ using workers::utf8_from_path;
 using old_rows = std::map<std::string, std::vector<volume_row>>;
 
 // A path with its folders' links and dots resolved, as claims compare it:
-// two names of one place give one key.
+// two names of one place give one key. The name itself is kept: a link to
+// a volume is an input of its own, whose outputs go beside the link.
 std::string place_key(const std::string& path) {
+  const fs::path named = path_from_utf8(path);
   std::error_code ec;
-  const fs::path resolved = fs::weakly_canonical(path_from_utf8(path), ec);
-  return comparison_key(ec ? path : utf8_from_path(resolved));
+  const fs::path folder = fs::weakly_canonical(
+      named.has_parent_path() ? named.parent_path() : fs::path("."), ec);
+  return comparison_key(ec ? path : utf8_from_path(folder / named.filename()));
 }
 
 // Where the outputs of what was found go: a volume's are named after its

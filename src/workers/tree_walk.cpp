@@ -27,8 +27,9 @@ bool holds_ending(std::string_view name, std::string_view ending) {
          (sys::names_ignore_case() ? ends_with_but_case(name, ending) : name.ends_with(ending));
 }
 
-tree_walk::tree_walk(const std::string& folder, const std::string& ending, std::size_t window)
-    : ending_(ending), window_(std::max<std::size_t>(window, 1)) {
+tree_walk::tree_walk(const std::string& folder, const std::string& ending, std::size_t window,
+                     bool folder_links_told)
+    : ending_(ending), window_(std::max<std::size_t>(window, 1)), folder_links_told_(folder_links_told) {
   std::error_code ec;
   level root;
   root.place = fs::absolute(path_from_utf8(folder), ec);
@@ -59,7 +60,11 @@ bool tree_walk::classify(const fs::directory_entry& e, const std::string& name, 
   // A link that leads to a folder is not followed; one to a file is the
   // record's component, as is anything else so named, which the batch
   // refuses if it cannot be read as a file.
-  if (fs::is_symlink(status) && fs::is_directory(fs::status(e.path(), ec))) return false;
+  if (fs::is_symlink(status) && fs::is_directory(fs::status(e.path(), ec))) {
+    if (!folder_links_told_) return false;
+    out = {name, entry_kind::folder_link, {}};
+    return true;
+  }
   out = {name, entry_kind::record, {}};
   return true;
 }
@@ -139,6 +144,8 @@ bool tree_walk::next(walk_entry& found) {
     found.folder = l.shown;
     found.place = l.place;
     found.problem = e.problem;
+    found.passed_over =
+        e.kind == entry_kind::folder_link ? "a link to a folder, not followed" : std::string();
     found.record =
         e.kind == entry_kind::record ? e.key.substr(0, e.key.size() - ending_.size()) : e.key;
     return true;

@@ -16,6 +16,7 @@ struct walk_entry {
   std::string record;           // the file's name less the ending; empty for a folder
   std::filesystem::path place;  // the folder, whatever the working folder
   std::string problem;          // empty, or why the walk could not read this place
+  std::string passed_over;      // with folder links told: why it is not walked
 };
 
 /// Whether a file's name ends in `ending` and is more than it: in either
@@ -34,8 +35,10 @@ class tree_walk {
  public:
   static constexpr std::size_t default_window = 4096;
 
+  /// With `folder_links_told`, a link to a folder is an entry of its own,
+  /// passed over, rather than nothing.
   tree_walk(const std::string& folder, const std::string& ending,
-              std::size_t window = default_window);
+            std::size_t window = default_window, bool folder_links_told = false);
 
   /// The next record or problem, or false once there is none.
   bool next(walk_entry& found);
@@ -44,7 +47,7 @@ class tree_walk {
   // A folder's entry that matters: a folder, a file with the ending, or an
   // entry that cannot be looked up. Ordered by `key`, the name with a "/"
   // after a folder's, so that whole paths come out in byte order.
-  enum class entry_kind { folder, record, problem };
+  enum class entry_kind { folder, record, problem, folder_link };
   struct entry {
     std::string key;
     entry_kind kind;
@@ -66,6 +69,7 @@ class tree_walk {
   std::vector<level> levels_;
   std::string ending_;
   std::size_t window_;
+  bool folder_links_told_;
 };
 
 }  // namespace cdmg2csv::workers

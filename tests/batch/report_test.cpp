@@ -72,8 +72,8 @@ TEST(ReportProgress, AShorterLineLeavesNothingOfTheLongerOne) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     record_outcome converted;
     converted.what = record_outcome::kind::converted;
-    shown.record({"data", "a", "data", ""}, converted);
-    shown.record({"data", "b", "data", ""}, converted);
+    shown.record({"data", "a", "data", "", ""}, converted);
+    shown.record({"data", "b", "data", "", ""}, converted);
     (void)shown.finish(false);
   }
   dup2(saved_out, 1);

@@ -355,6 +355,28 @@ TEST(LinuxOnlyVolumesGuard, ReasonsSayWhatHappened) {
                    r.out);
 }
 
+// Links in a walked folder: one to a volume is an input of its own, its
+// outputs beside it; one to a folder is not followed, and says so; one to
+// nothing is passed over, and says so.
+TEST(LinuxOnlyVolumesGuard, LinksInAFolderAreToldOf) {
+  scratch_dir dir;
+  put(dir.path(), "tree/real.V2", real_volume("CE89146.V2"));
+  put(dir.path(), "outside/CE.V2", real_volume("CE89146.V2"));
+  fs::create_symlink("real.V2", dir / "tree/0link.V2");
+  fs::create_directory_symlink("../outside", dir / "tree/ext");
+  fs::create_symlink("gone.V2", dir / "tree/dangling.V2");
+  const run_result r = run_program(dir.path(), "", volumes({"tree"}));
+  EXPECT_TRUE(r.exited && r.status == 0) << r.status << " " << r.err;
+  EXPECT_SAME_TEXT(
+      "ok  tree/0link.V2  3 channels\n"
+      "ok  tree/real.V2  3 channels\n"
+      "passed over 2 files that are not volumes: tree/dangling.V2, tree/ext\n",
+      r.out);
+  EXPECT_TRUE(fs::exists(dir / "tree/0link.V2.json"));
+  EXPECT_TRUE(fs::exists(dir / "tree/real.V2.json"));
+  EXPECT_FALSE(fs::exists(dir / "outside/CE.V2.json"));
+}
+
 // A zip's member is written through no link already in its folder, and
 // nothing is written outside it.
 TEST(LinuxOnlyVolumesGuard, NothingIsWrittenThroughALinkInAZipsFolder) {
