@@ -136,6 +136,10 @@ void never_wait_in_write(int fd);
 /// Signals are delivered while it waits.
 void wait_writable(int fd);
 
+/// The same, waiting at most `milliseconds`: for a caller that looks for a
+/// stop between waits.
+void wait_writable_at_most(int fd, int milliseconds);
+
 /// Waits until a read of `fd` can make progress: for a descriptor inherited
 /// in non-blocking mode, whose mode is shared with other programs and so is
 /// left as it is. Signals are delivered while it waits.

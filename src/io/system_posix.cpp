@@ -175,6 +175,11 @@ void wait_writable(int fd) {
   wait_for(fd, POLLOUT);
 }
 
+void wait_writable_at_most(int fd, int milliseconds) {
+  pollfd p{fd, POLLOUT, 0};
+  (void)::poll(&p, 1, milliseconds);
+}
+
 void wait_readable(int fd) {
   wait_for(fd, POLLIN);
 }

@@ -186,6 +186,7 @@ int close(int fd) {
 // is taken when the write in progress is done.
 void never_wait_in_write(int) {}
 void wait_writable(int) {}
+void wait_writable_at_most(int, int) {}
 void wait_readable(int) {}
 
 std::size_t atomic_write_size() {

@@ -55,6 +55,7 @@ std::string catalog_file::open(const std::string& path, std::string_view header)
     if (fd == -ENXIO) return "interrupted while waiting for a reader of " + path;
     if (fd < 0) return failure(path, -fd);
     fd_ = fd;
+    sys::never_wait_in_write(fd_);
   } else {
     // Through a link, the file it leads to is what is replaced: not the
     // link.
@@ -87,9 +88,32 @@ void catalog_file::add(std::string_view row) {
 }
 
 void catalog_file::write_out() {
-  long long written = 0;
-  if (error_ == 0) error_ = sys::write_all(fd_, waiting_.data(), waiting_.size(), written);
+  if (error_ == 0 && partial_.empty()) {
+    write_through();
+  } else if (error_ == 0) {
+    long long written = 0;
+    error_ = sys::write_all(fd_, waiting_.data(), waiting_.size(), written);
+  }
   waiting_.clear();
+}
+
+// Into a FIFO or device, whose reader may not read for a long while: a
+// stop heard meanwhile gives up the rows not written.
+void catalog_file::write_through() {
+  for (std::size_t at = 0; at < waiting_.size();) {
+    const long n = sys::write(fd_, waiting_.data() + at, waiting_.size() - at);
+    if (n > 0) {
+      at += static_cast<std::size_t>(n);
+    } else if (n != -EAGAIN) {
+      error_ = static_cast<int>(n);
+      return;
+    } else if (stop_signal != 0) {
+      error_ = -EINTR;
+      return;
+    } else {
+      sys::wait_writable_at_most(fd_, static_cast<int>(reader_poll.count()));
+    }
+  }
 }
 
 std::string catalog_file::finish() {

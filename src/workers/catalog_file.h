@@ -44,6 +44,7 @@ class catalog_file {
 
  private:
   void write_out();
+  void write_through();
   std::string failure(const std::string& name, int error);
 
   std::string path_;     // as the user gave it

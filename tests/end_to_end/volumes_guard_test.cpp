@@ -3,9 +3,11 @@
 // in silence, no two inputs writing one output, nothing written through a
 // link or outside an archive's folder, no bomb inflated, a stop always
 // heard, and each reason saying what happened.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -431,6 +433,28 @@ TEST(LinuxOnlyVolumesGuard, AStopEndsTheWaitForTheCatalogsReader) {
     EXPECT_SAME_TEXT("cdmg2csv-volumes: interrupted; no volume was converted\n", r.err);
     EXPECT_FALSE(fs::exists(dir / "data/CE89146.V2.json"));
   }
+}
+
+// A FIFO catalog whose reader does not read: the run waits on it, and a
+// stop ends the wait.
+TEST(LinuxOnlyVolumesGuard, AStopEndsTheWaitForAStalledCatalogReader) {
+  scratch_dir dir;
+  put(dir.path(), "data/CE89146.V2", real_volume("CE89146.V2"));
+  // Rows enough to fill a pipe many times: one for each file passed over.
+  for (int k = 0; k < 3000; ++k)
+    put(dir.path(), "data/notes/n" + std::to_string(k) + ".txt", "x\n");
+  ASSERT_EQ(0, mkfifo((dir / "c.csv").c_str(), 0666));
+  const int reader = open((dir / "c.csv").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  run_options o = volumes({"--catalog", "c.csv", "data"});
+  live_program p = start_program(dir.path(), o);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(catches(p.pid, SIGTERM));
+  kill(p.pid, SIGTERM);
+  const run_result r = wait_program(p, 5);
+  close(reader);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_TRUE(r.exited && r.status == 1) << r.status << " " << r.err;
 }
 
 // A stop while a worker reads a zip removes what the run made, never a
