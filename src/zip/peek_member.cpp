@@ -17,7 +17,11 @@ peek_result peek_member(const zip_archive& archive, const zip_member& member, st
     return peek_result{{}, refuse(fault, archive.name, member.path, detail)};
   };
   try {
-    const member_data_result found = find_checked_data(archive, member, budget);
+    // The member's size plays no part: only the bytes asked for are read.
+    const zip_refusal refusal =
+        check_member(archive, member, std::numeric_limits<std::uint64_t>::max());
+    if (refusal.fault != zip_fault::none) return {{}, refusal};
+    const member_data_result found = find_member_data(archive, member);
     if (found.refusal.fault != zip_fault::none) return {{}, found.refusal};
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(member.size, max_bytes));
     budget.take(length);

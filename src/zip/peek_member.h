@@ -23,15 +23,15 @@ struct [[nodiscard]] peek_result {
 /// it states itself.
 ///
 /// Refuses first, with the same messages and before reading any of the
-/// member, all that extract_member(archive, member, budget) refuses up
-/// front: a path that would leave the extraction folder, encryption, a
-/// method other than stored or deflated, a stated size beyond
-/// max_member_size, stated sizes that contradict each other, a member of
-/// more than ratio_exempt_size that states more than max_member_ratio times
-/// its compressed size, a stated size beyond what is left of `budget`, a
+/// member, what extract_member refuses up front of the member itself: a
+/// path that would leave the extraction folder, encryption, a method other
+/// than stored or deflated, stated sizes that contradict each other, a
 /// local header that is missing, past the end or disagrees with the central
-/// directory, and data past the end of the archive. Then refuses a deflate stream that is
-/// invalid, or that ends, or whose data ends, before the bytes asked for.
+/// directory, and data past the end of the archive. Not its size, its ratio
+/// or the budget: a member judged no volume by its first bytes is never
+/// inflated whole, and one that is meets those limits when it is extracted.
+/// Then refuses a deflate stream that is invalid, or that ends, or whose
+/// data ends, before the bytes asked for.
 ///
 /// Cannot check the CRC, which covers the whole member, nor whether the
 /// stream holds more than its stated size: the bytes are unchecked until
@@ -44,7 +44,7 @@ struct [[nodiscard]] peek_result {
 peek_result peek_member(const zip_archive& archive, const zip_member& member, std::size_t max_bytes,
                         inflate_budget& budget);
 
-/// As above without a budget: every refusal but the budget's.
+/// As above without a budget.
 peek_result peek_member(const zip_archive& archive, const zip_member& member,
                         std::size_t max_bytes);
 

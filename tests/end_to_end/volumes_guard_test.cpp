@@ -68,10 +68,13 @@ TEST(VolumesGuard, NothingFoundIsNotSuccess) {
       {"no volume",
        {{"README.txt", "Station 89146\n"}, {"notes.pdf", "%PDF-1.4\n"}},
        "passed over 2 files that are not volumes: data/README.txt, data/notes.pdf\n"},
+      // One of them compressed a thousand times over: it is only looked at.
       {"a zip of PDFs",
        {{"event.zip", zip_bytes({{.name = "a.pdf", .content = "%PDF-1.4\n"},
-                                 {.name = "b.pdf", .content = "%PDF-1.5\n"}})}},
-       "passed over 2 files that are not volumes: data/event.zip/a.pdf, data/event.zip/b.pdf\n"},
+                                 {.name = "b.pdf", .content = "%PDF-1.5\n"},
+                                 {.name = "c.pdf", .content = std::string(8 << 20, '\0')}})}},
+       "passed over 3 files that are not volumes: data/event.zip/a.pdf, data/event.zip/b.pdf, "
+       "data/event.zip/c.pdf\n"},
   };
   for (const nothing_case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -97,18 +97,11 @@ TEST(PeekMember, RefusesWhatExtractionRefusesUpFront) {
       {"a drive", with([](auto& m) { m.name = "C:"; }), no_patch},
       {"encrypted", with([](auto& m) { m.flags = flag_encrypted; }), no_patch},
       {"method 12", with([](auto& m) { m.method = 12; }), no_patch},
-      {"beyond the member limit", with([](auto& m) {
-         m.method = method_stored;
-         m.stated_size = max_member_size + 1;
-       }),
-       no_patch},
       {"stored sizes differ", with([](auto& m) {
          m.method = method_stored;
          m.stated_size = 5;
        }),
        no_patch},
-      {"a bomb's ratio", {.name = "a.V2", .content = testing::blank_lines(2 << 20)}, no_patch},
-      {"beyond the budget", volume, no_patch, 1000},
       {"local header elsewhere", volume,
        [](test_archive& a) { patch(a.bytes, a.directory_offset + central_local_offset, 1, 4); }},
       {"local name differs", with([](auto& m) { m.local_name = "b.V2"; }), no_patch},
@@ -141,6 +134,36 @@ TEST(PeekMember, RefusesWhatExtractionRefusesUpFront) {
     EXPECT_EQ(peeked.refusal.message, extracted.refusal.message);
     EXPECT_TRUE(peeked.bytes.empty());
     EXPECT_EQ(peek_budget.remaining(), extract_budget.remaining()) << "took from the budget";
+  }
+}
+
+// What only inflating a member whole could cost (its ratio, the budget) is
+// no reason to refuse a look at its first bytes: a member those show is no
+// volume is passed over, and one that is meets the limits when extracted.
+TEST(PeekMember, TheMembersSizePlaysNoPart) {
+  struct size_case {
+    const char* label;
+    test_member member;
+    std::uint64_t left = 0;  // of the budget, when not 0
+  };
+  const size_case cases[] = {
+      {"a bomb's ratio", {.name = "a.bin", .content = testing::blank_lines(2 << 20)}},
+      {"beyond the budget", {.name = "a.V2", .content = std::string(4000, 'v')}, 1000},
+  };
+  for (const size_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    test_archive made = make_zip({c.member});
+    const open_result opened = open_archive("t.zip", made.bytes);
+    ASSERT_TRUE(opened.ok()) << opened.refusal.message;
+    const zip_member& m = opened.archive.members.at(0);
+    inflate_budget budget(made.bytes.size());
+    if (c.left != 0) budget.take(budget.total() - c.left);
+    inflate_budget extract_budget = budget;
+    EXPECT_FALSE(extract_member(opened.archive, m, extract_budget).ok());
+    const peek_result peeked = peek_member(opened.archive, m, first_line, budget);
+    ASSERT_TRUE(peeked.ok()) << peeked.refusal.message;
+    EXPECT_EQ(std::string(peeked.bytes.begin(), peeked.bytes.end()),
+              c.member.content.substr(0, first_line));
   }
 }
 
