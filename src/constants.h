@@ -60,6 +60,7 @@ inline constexpr int exit_interrupted = 1;
 // What a run says on standard error as a termination request ends it: how
 // the batch tells, from a worker's end, which of the two stops reached it.
 inline constexpr std::string_view termination_message = "Killed";
+inline constexpr std::string_view interrupt_message = "Interrupt";
 // The batch converters: a record, or their catalog, failed.
 inline constexpr int exit_failures = 1;
 // Arguments the program does not take: nothing was run.

@@ -190,6 +190,11 @@ void report_write_signals_as_errors();
 /// it again, to take effect once the handler returns. Async-signal-safe.
 void raise_by_default(int sig);
 
+/// Ends the process as a stop by `sig` ends it: killed by the signal where
+/// the system kills by signals, else with the interrupted status, 1.
+/// Async-signal-safe.
+[[noreturn]] void end_by_stop(int sig);
+
 /// Ends the process at once with `status`, running nothing registered at
 /// exit. Async-signal-safe.
 [[noreturn]] void exit_now(int status);

@@ -251,6 +251,12 @@ void raise_by_default(int sig) {
   ::raise(sig);
 }
 
+void end_by_stop(int sig) {
+  raise_by_default(sig);
+  // The signal is taken once a handler returns; from elsewhere at once.
+  ::_exit(1);
+}
+
 void exit_now(int status) {
   ::_exit(status);
 }

@@ -226,6 +226,10 @@ void raise_by_default(int sig) {
   std::raise(sig);
 }
 
+void end_by_stop(int) {
+  _exit(exit_interrupted);
+}
+
 void exit_now(int status) {
   _exit(status);
 }

@@ -16,7 +16,7 @@ struct signal_message {
 };
 
 constexpr signal_message messages[] = {
-    {SIGINT, "Interrupt\n"},
+    {SIGINT, "Interrupt\n"},  // interrupt_message, and its line end
     {SIGTERM, "Killed\n"},  // termination_message, and its line end
     {SIGFPE, "Floating Exception\n"},
     {SIGABRT, "IOT Trap\n"},

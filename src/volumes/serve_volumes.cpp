@@ -18,9 +18,9 @@ constexpr int exit_broken_request = 2;
 
 // A stop ends the worker, but not while it puts a volume's outputs in
 // place: the program then removes what the volume begun left.
-extern "C" void stop_worker(int) {
+extern "C" void stop_worker(int sig) {
   sys::wait_for_table_write();
-  sys::exit_now(exit_interrupted);
+  sys::end_by_stop(sig);
 }
 
 }  // namespace

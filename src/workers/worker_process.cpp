@@ -27,9 +27,13 @@ bool ended_by_failure_routine(const sys::child_end& end) {
 // handler of one, whose message comes first on standard error.
 int stop_shown_by(const sys::child_end& end, std::string_view diagnostic) {
   if (end.signal == SIGINT || end.signal == SIGTERM) return end.signal;
-  if (end.exited && end.status == exit_interrupted)
-    return diagnostic.starts_with(termination_message) ? SIGTERM : SIGINT;
-  return 0;
+  if (end.exited && end.status == exit_interrupted) {
+    if (diagnostic.starts_with(termination_message)) return SIGTERM;
+    if (diagnostic.starts_with(interrupt_message)) return SIGINT;
+  }
+  // A worker ending once a stop was heard ended by it, however it says so
+  // (on Windows a console's Ctrl-C reaches every program at once).
+  return static_cast<int>(stop_signal);
 }
 
 // Lines as this program writes them: on Windows a worker's CR LF would

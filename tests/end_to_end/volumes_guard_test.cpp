@@ -300,6 +300,19 @@ TEST(LinuxOnlyVolumesGuard, AWorkersStandardErrorReachesTheUser) {
   EXPECT_TRUE(r.exited && r.status == 0) << r.err;
   EXPECT_SAME_TEXT("a worker's word\n", r.err);
 }
+
+// A worker that ends with the status a stop ends it with, but saying no
+// stop, failed: the run goes on, and says how it ended.
+TEST(LinuxOnlyVolumesGuard, AWorkerEndingWithoutAStopFailsItsVolume) {
+  scratch_dir dir;
+  put(dir.path(), "data/CE89146.V2", real_volume("CE89146.V2"));
+  run_options o = volumes({"-j", "1", "data"});
+  o.preload = CDMG2CSV_WORKER_QUITS;
+  const run_result r = run_program(dir.path(), "", o);
+  EXPECT_TRUE(r.exited && r.status == 1) << r.err;
+  EXPECT_SAME_TEXT("FAILED  data/CE89146.V2  the worker ended with status 1\n", r.out);
+  EXPECT_SAME_TEXT("", r.err);
+}
 #endif
 
 // --resume keeps what is current, volume by volume, and a zip's volumes
@@ -398,7 +411,8 @@ TEST(LinuxOnlyVolumesGuard, NothingIsWrittenThroughALinkInAZipsFolder) {
       shown(
           "ok  in/t.zip/ok.V2  3 channels\n"
           "FAILED  in/t.zip/sub/CE.V2  cannot write into in/t/sub: a link, which would lead out of "
-          "the archive's folder\n"),
+          "the archive's folder\n"
+          "passed over 1 file that is not a volume: in/t/sub\n"),
       r.out);
   EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
 }

@@ -301,6 +301,10 @@ TEST(convert_volume, failures_are_located_with_the_text_quoted) {
       {"CE89146.V1", 1686, "Channel two",
        "CE89146.V1:1680: the text header beginning here states "
        "no channel number (\"Chan N:\")"},
+      // A number no channel has: not read into an int that cannot hold it.
+      {"CE89146.V1", 1686, "Chan 99999999999:  Up",
+       "CE89146.V1:1680: the text header beginning here states "
+       "no channel number (\"Chan N:\")"},
   };
   for (const failure_case& c : cases) {
     SCOPED_TRACE(c.failure);

@@ -51,6 +51,9 @@ inline constexpr std::string_view seconds_word = "sec";
 // The station's number or code: "Station No. 89146", "Station Id. WLT".
 inline constexpr std::string_view station_labels[] = {"station no.", "station id."};
 inline constexpr std::string_view channel_label = "chan";
+// Channels, at a station or in a volume, are counted in few digits: more
+// are no channel's number.
+inline constexpr std::size_t channel_number_digits = 6;
 // The channel's number at the station, where a file holds one channel of
 // many: "Chan  1: 90 Deg (Sta Chn: 4)"; and where on a structure it is.
 inline constexpr std::string_view station_channel_label = "sta chn:";

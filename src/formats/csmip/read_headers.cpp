@@ -74,7 +74,8 @@ bool read_channel_line(std::string_view line, channel& c) {
   std::string_view rest = trim_left(line.substr(at));
   std::size_t n = 0;
   int number = 0;
-  while (n < rest.size() && is_digit(rest[n])) number = number * 10 + (rest[n++] - '0');
+  while (n < rest.size() && n < channel_number_digits && is_digit(rest[n]))
+    number = number * 10 + (rest[n++] - '0');
   if (n == 0 || n >= rest.size() || rest[n] != ':') return false;
   c.number = number;
   rest = trim_left(rest.substr(n + 1));
@@ -94,8 +95,7 @@ bool read_channel_line(std::string_view line, channel& c) {
 int leading_number(std::string_view text) {
   text = trim_left(text);
   int number = 0;
-  constexpr std::size_t most_digits = 6;
-  for (std::size_t n = 0; n < text.size() && n < most_digits && is_digit(text[n]); ++n)
+  for (std::size_t n = 0; n < text.size() && n < channel_number_digits && is_digit(text[n]); ++n)
     number = number * 10 + (text[n] - '0');
   return number;
 }
