@@ -4,8 +4,8 @@
 
 #include "formats/decimal_text.h"
 #include "formats/format_limits.h"
-#include "volumes/volume_outputs.h"
 #include "formats/volume_text.h"
+#include "volumes/volume_outputs.h"
 
 namespace cdmg2csv::volumes {
 namespace {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "volumes/output_file.h"
 #include "formats/volume.h"
 #include "formats/volume_error.h"
+#include "volumes/output_file.h"
 
 // A channel's table: a header row, then one row per sample, every value the
 // field's text as written (leading zero added), never through a float.

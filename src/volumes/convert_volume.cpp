@@ -54,10 +54,20 @@ volume_error stage_all(const volume& v, const std::string& folder, std::vector<s
                [&](output_file& out) { return write_output(out, sidecar); });
 }
 
+// A folder where an output goes takes no rename: found before the first,
+// it leaves the earlier outputs all as they were rather than some new.
+volume_error folder_in_the_way(const std::vector<staged>& outputs) {
+  for (const staged& s : outputs) {
+    if (volume_error e = room_for_output(s.final); failed(e)) return e;
+  }
+  return {};
+}
+
 // Puts the outputs in place as one step that a stop does not cut: the
 // handlers of a stop wait for it, so that a volume stopped meanwhile has
 // all its outputs old or all new.
 volume_error put_in_place(const std::vector<staged>& outputs, std::vector<std::string>& written) {
+  if (volume_error e = folder_in_the_way(outputs); failed(e)) return e;
   sys::begin_table_write();
   volume_error e;
   for (const staged& s : outputs) {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "workers/tree_walk.h"
 #include "io/system.h"
+#include "workers/tree_walk.h"
 
 namespace cdmg2csv::volumes {
 

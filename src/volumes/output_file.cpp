@@ -1,15 +1,16 @@
 #include "volumes/output_file.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#include "workers/utf8_path.h"
-#include "io/system.h"
-#include "volumes/volume_outputs.h"
 #include "formats/volume_text.h"
+#include "io/system.h"
 #include "volumes/channel_table.h"
 #include "volumes/output_paths.h"
+#include "volumes/volume_outputs.h"
+#include "workers/utf8_path.h"
 
 namespace cdmg2csv::volumes {
 namespace {
@@ -95,6 +96,13 @@ bool outputs_current(const std::string& source, const std::string& stem,
     if (ec || t <= made) return false;
   }
   return true;
+}
+
+volume_error room_for_output(const std::string& final_path) {
+  sys::file_info here;
+  const bool folder =
+      sys::look_up_here(final_path, here) == 0 && here.kind == sys::file_kind::directory;
+  return folder ? io_error(volume_error_kind::cannot_write, final_path, -EISDIR) : volume_error{};
 }
 
 volume_error rename_output(const std::string& from, const std::string& to) {

@@ -41,6 +41,9 @@ volume_error close_output(output_file& out);
 bool outputs_current(const std::string& source, const std::string& stem,
                      const std::vector<int>& tables);
 
+/// Fails where a folder stands at `final_path`, which no output replaces.
+volume_error room_for_output(const std::string& final_path);
+
 /// Puts `from` in place of `to`, replacing an older `to`.
 volume_error rename_output(const std::string& from, const std::string& to);
 /// Removes a temporary file, if it is there; never fails.

@@ -48,8 +48,8 @@ using old_rows = std::map<std::string, std::vector<volume_row>>;
 std::string place_key(const std::string& path) {
   const fs::path named = path_from_utf8(path);
   std::error_code ec;
-  const fs::path folder = fs::weakly_canonical(
-      named.has_parent_path() ? named.parent_path() : fs::path("."), ec);
+  const fs::path folder =
+      fs::weakly_canonical(named.has_parent_path() ? named.parent_path() : fs::path("."), ec);
   return comparison_key(ec ? path : utf8_from_path(folder / named.filename()));
 }
 

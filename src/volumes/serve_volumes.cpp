@@ -3,13 +3,13 @@
 #include <csignal>
 #include <string>
 
-#include "workers/worker_process.h"
 #include "constants.h"
 #include "io/process.h"
 #include "io/system.h"
 #include "volumes/convert_archive.h"
 #include "volumes/convert_volume.h"
 #include "volumes/volume_protocol.h"
+#include "workers/worker_process.h"
 
 namespace cdmg2csv::volumes {
 namespace {

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "formats/decimal_text.h"
-#include "volumes/volume_outputs.h"
 #include "volumes/channel_table.h"
+#include "volumes/volume_outputs.h"
 
 namespace cdmg2csv::volumes {
 namespace {

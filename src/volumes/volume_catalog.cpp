@@ -45,8 +45,7 @@ constexpr column columns[] = {
      },
      [](volume_row& r, const std::string& t) { return number_of(t, r.channel.points); }},
     text_column<volume_row, [](volume_row& r) -> std::string& { return r.channel.dt; }>("dt"),
-    text_column<volume_row, [](volume_row& r) -> std::string& { return r.channel.units; }>(
-        "units"),
+    text_column<volume_row, [](volume_row& r) -> std::string& { return r.channel.units; }>("units"),
     text_column<volume_row, [](volume_row& r) -> std::string& { return r.channel.peak; }>("peak"),
     text_column<volume_row, [](volume_row& r) -> std::string& { return r.channel.time_of_peak; }>(
         "time_of_peak"),
@@ -54,8 +53,7 @@ constexpr column columns[] = {
         "stated_peak"),
     text_column<volume_row, [](volume_row& r) -> std::string& { return r.channel.stated_time; }>(
         "stated_time"),
-    text_column<volume_row, [](volume_row& r) -> std::string& { return r.channel.check; }>(
-        "check"),
+    text_column<volume_row, [](volume_row& r) -> std::string& { return r.channel.check; }>("check"),
     text_column<volume_row, [](volume_row& r) -> std::string& { return r.reason; }>("reason"),
 };
 

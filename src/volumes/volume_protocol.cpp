@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
+#include "formats/volume_text.h"
+#include "volumes/volume_catalog.h"
 #include "workers/answer_parts.h"
 #include "workers/csv.h"
-#include "volumes/volume_catalog.h"
-#include "formats/volume_text.h"
 
 namespace cdmg2csv::volumes {
 namespace {
@@ -147,7 +147,8 @@ std::string kept_part(const std::string& shown) {
   return part(kept_word, shown, {});
 }
 
-std::vector<shown_result> results_of(const std::string& path, const workers::worker_answer& answer) {
+std::vector<shown_result> results_of(const std::string& path,
+                                     const workers::worker_answer& answer) {
   std::vector<shown_result> results;
   std::string begun;  // the volume started and not yet answered, as shown
   bool begun_any = false;

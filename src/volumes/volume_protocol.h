@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "workers/worker_process.h"
 #include "volumes/convert_volume.h"
 #include "volumes/summarise_channel.h"
+#include "workers/worker_process.h"
 
 // What cdmg2csv-volumes and its workers say to each other. A request, framed
 // by its length, is "v" and a volume's path, or "z", then framed, a zip

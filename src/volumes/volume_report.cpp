@@ -2,9 +2,9 @@
 
 #include "batch/report.h"
 #include "constants.h"
+#include "formats/volume_error.h"
 #include "io/system.h"
 #include "volumes/volume_catalog.h"
-#include "formats/volume_error.h"
 
 namespace cdmg2csv::volumes {
 namespace {

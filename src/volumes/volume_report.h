@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "workers/catalog_file.h"
-#include "workers/progress.h"
 #include "volumes/find_volumes.h"
 #include "volumes/volume_catalog.h"
 #include "volumes/volume_protocol.h"
+#include "workers/catalog_file.h"
+#include "workers/progress.h"
 
 namespace cdmg2csv::volumes {
 

@@ -52,8 +52,7 @@ TEST(channel_table, pairs_take_the_file_s_own_times) {
   channel c;
   c.times = {".000", ".016", "59.998"};
   c.series.push_back(series_of(series_kind::acceleration, "g_10", {".016", "-.013", "1.2"}));
-  EXPECT_EQ(table_of(c),
-            "time_s,acceleration_g_10\n0.000,0.016\n0.016,-0.013\n59.998,1.2\n");
+  EXPECT_EQ(table_of(c), "time_s,acceleration_g_10\n0.000,0.016\n0.016,-0.013\n59.998,1.2\n");
 }
 
 // A table of many times the buffer: every row whole, in order, the time
@@ -70,8 +69,8 @@ TEST(channel_table, a_table_larger_than_its_buffer_is_whole) {
   const std::string table = table_of(c);
   std::string expected = "time_s,acceleration_g\n";
   for (std::size_t k = 0; k < rows; ++k) {
-    std::string time = std::to_string(k / 100) + "." + std::to_string(k % 100 / 10) +
-                       std::to_string(k % 10);
+    std::string time =
+        std::to_string(k / 100) + "." + std::to_string(k % 100 / 10) + std::to_string(k % 10);
     expected += time + "," + texts[k] + "\n";
   }
   EXPECT_EQ(table.size(), expected.size());

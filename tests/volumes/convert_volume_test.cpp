@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -180,6 +182,21 @@ TEST(convert_volume, a_failure_while_writing_removes_every_temporary) {
   EXPECT_EQ(read_file(folder.at("CE89146.V2.chan1.csv")), "an earlier run's table\n");
 }
 
+// A folder at an output's name is found before any output is put in place:
+// the earlier tables stay all as they were, none replaced.
+TEST(convert_volume, a_folder_at_an_outputs_name_replaces_nothing) {
+  fresh_folder folder;
+  std::string path = place(folder, "CE89146.V2", fixture("CE89146.V2"));
+  write_file(folder.at("CE89146.V2.chan1.csv"), "an earlier run's table\n");
+  std::filesystem::create_directory(folder.at("CE89146.V2.chan2.csv"));
+  volume_outcome outcome = convert_volume(path);
+  EXPECT_EQ(outcome.failure, "CE89146.V2: cannot write \"" + folder.at("CE89146.V2.chan2.csv") +
+                                 "\": " + std::strerror(EISDIR));
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"CE89146.V2", "CE89146.V2.chan1.csv",
+                                                      "CE89146.V2.chan2.csv"}));
+  EXPECT_EQ(read_file(folder.at("CE89146.V2.chan1.csv")), "an earlier run's table\n");
+}
+
 // A temporary left by a run that ended before it could clean up, longer
 // than the new output: none of its bytes is left in the output.
 TEST(convert_volume, a_stale_temporary_leaves_no_old_bytes) {
@@ -337,9 +354,9 @@ TEST(convert_volume, a_step_of_the_most_decimals_allowed_converts) {
 // layout, as where there is none.
 TEST(convert_volume, a_tag_of_no_fields_is_no_tag) {
   fresh_folder folder;
-  const std::string bytes = with_line(
-      fixture("CE89146.V2"), 46,
-      " 12000 points of accel data equally spaced at  .005 sec, in cm/sec2. (0f10.6)");
+  const std::string bytes =
+      with_line(fixture("CE89146.V2"), 46,
+                " 12000 points of accel data equally spaced at  .005 sec, in cm/sec2. (0f10.6)");
   volume_outcome outcome = convert_volume(place(folder, "CE89146.V2", bytes));
   ASSERT_TRUE(outcome.ok()) << outcome.failure;
   EXPECT_EQ(read_file(folder.at("CE89146.V2.chan1.csv")),

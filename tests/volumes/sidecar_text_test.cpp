@@ -73,11 +73,11 @@ TEST(sidecar_text, bytes_become_utf8) {
     const char* utf8;
   };
   const utf8_case cases[] = {
-      {"Ca\xf1on", "Ca\xc3\xb1on"},            // Latin-1
-      {"Ca\xc3\xb1on", "Ca\xc3\xb1on"},        // already UTF-8
-      {"\xe2\x80\x93", "\xe2\x80\x93"},        // a three-byte sequence
+      {"Ca\xf1on", "Ca\xc3\xb1on"},                  // Latin-1
+      {"Ca\xc3\xb1on", "Ca\xc3\xb1on"},              // already UTF-8
+      {"\xe2\x80\x93", "\xe2\x80\x93"},              // a three-byte sequence
       {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},  // a surrogate: no UTF-8, Latin-1
-      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},        // overlong: Latin-1
+      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},              // overlong: Latin-1
   };
   for (const utf8_case& c : cases) {
     SCOPED_TRACE(c.utf8);
