@@ -148,10 +148,8 @@ bool step_of_text(std::string_view text, long long& scaled, int& decimals) {
   while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
   while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
   if (fraction.size() > static_cast<std::size_t>(max_step_decimals)) return false;
-  // Its digits must fit the exact arithmetic of the times, which the table
-  // then checks against the number of rows.
-  constexpr std::size_t most_step_digits = 18;
-  if (whole.size() + fraction.size() > most_step_digits) return false;
+  // The table then checks the times against the number of rows.
+  if (whole.size() + fraction.size() > max_step_digits) return false;
   long long value = 0;
   for (char c : whole) value = value * 10 + (c - '0');
   for (char c : fraction) value = value * 10 + (c - '0');

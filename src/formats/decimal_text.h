@@ -42,7 +42,7 @@ int decimals_of(std::string_view text);
 /// A step as an exact decimal: `scaled` units of 10^-decimals seconds, with
 /// no more decimals than it needs ("0.020" is 2 units of 0.01). False when
 /// the text is no plain decimal, is not above zero, needs more than
-/// max_step_decimals or more than 18 digits in all.
+/// max_step_decimals or more than max_step_digits in all.
 bool step_of_text(std::string_view text, long long& scaled, int& decimals);
 
 /// The step of a sample rate, 1/rate s, when that is an exact decimal of at

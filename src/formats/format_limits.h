@@ -15,6 +15,8 @@ inline constexpr char dos_end_of_file = '\x1a';
 
 // Steps are exact decimals of at most this many places (1/200 s is 0.005).
 inline constexpr int max_step_decimals = 9;
+// And its digits in all, that the exact arithmetic of the times holds.
+inline constexpr std::size_t max_step_digits = 18;
 
 // A channel's text header holds a few dozen lines; this many and more are
 // no header, and would cost memory for nothing.

@@ -1,5 +1,6 @@
 #include "formats/volume_error.h"
 
+#include "formats/format_limits.h"
 #include "formats/volume_text.h"
 
 namespace cdmg2csv::volumes {
@@ -45,8 +46,8 @@ std::string reason_text(const volume_error& e) {
       return join({"expected ", found, " fields of ", stated,
                    " columns, found a field running past them: ", quoted(e.text)});
     case volume_error_kind::line_cut_short:
-      return join({"expected whole fields of ", stated, " columns, found a line of ", found,
-                   " columns"});
+      return join(
+          {"expected whole fields of ", stated, " columns, found a line of ", found, " columns"});
     case volume_error_kind::short_line:
       return join({"expected ", stated, " fields on a line within the block, found ", found});
     case volume_error_kind::missing_series:
@@ -67,8 +68,9 @@ std::string reason_text(const volume_error& e) {
       return join({"the step of ", quoted(e.text), " is no exact decimal of a second"});
     case volume_error_kind::step_too_long:
       return join({"the step of ", quoted(e.text),
-                   " s has more digits than times are written exactly with (at most 9 decimals "
-                   "and 18 digits)"});
+                   " s has more digits than times are written exactly with (at most ",
+                   std::to_string(max_step_decimals), " decimals and ",
+                   std::to_string(max_step_digits), " digits)"});
     case volume_error_kind::no_data:
       return join({"channel ", channel, " has no data before ", quoted(e.text)});
     case volume_error_kind::no_end_line:

@@ -121,6 +121,4 @@ std::string join(std::initializer_list<std::string_view> parts) {
   return s;
 }
 
-
-
 }  // namespace cdmg2csv::volumes

@@ -71,6 +71,4 @@ std::string_view token_after_word(std::string_view s, std::string_view word);
 /// warns falsely of overlapping copies in chains of std::string `+`.)
 std::string join(std::initializer_list<std::string_view> parts);
 
-
-
 }  // namespace cdmg2csv::volumes

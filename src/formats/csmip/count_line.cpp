@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "formats/decimal_text.h"
 #include "formats/csmip/csmip_format.h"
+#include "formats/decimal_text.h"
 #include "formats/volume_text.h"
 #include "text_case.h"
 
@@ -53,6 +53,11 @@ std::size_t to_size(std::string_view digits) {
   return n;
 }
 
+// Digits with a point among them, and nothing else.
+bool plain_decimal(std::string_view s) {
+  return is_decimal(s) && s.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
 std::string_view strip_end_punctuation(std::string_view s) {
   while (!s.empty() && (s.back() == '.' || s.back() == ',' || s.back() == ')')) s.remove_suffix(1);
   return s;
@@ -83,17 +88,19 @@ block_layout format_tag(std::string_view token) {
 }
 
 series_kind kind_of(std::string_view line) {
-  if (find_label(line, "veloc") != std::string_view::npos) return series_kind::velocity;
-  if (find_label(line, "displ") != std::string_view::npos) return series_kind::displacement;
+  if (find_label(line, velocity_word) != std::string_view::npos) return series_kind::velocity;
+  if (find_label(line, displacement_word) != std::string_view::npos)
+    return series_kind::displacement;
   return series_kind::acceleration;
 }
 
 std::string_view units_of(const tokens& t) {
   for (std::size_t i = 0; i + 1 < t.count; ++i) {
-    if (same_word(t.items[i], "(units:")) return strip_end_punctuation(t.items[i + 1]);
-    if (same_word(t.items[i], "in")) {
+    if (same_word(t.items[i], units_in_parentheses)) return strip_end_punctuation(t.items[i + 1]);
+    if (same_word(t.items[i], units_word)) {
       std::size_t k = i + 1;
-      if (k + 2 < t.count && same_word(t.items[k], "units") && same_word(t.items[k + 1], "of")) {
+      if (k + 2 < t.count && same_word(t.items[k], units_of_words[0]) &&
+          same_word(t.items[k + 1], units_of_words[1])) {
         k += 2;
       }
       return strip_end_punctuation(t.items[k]);
@@ -108,11 +115,11 @@ volume_error step_of(const tokens& t, std::string_view line, std::size_t line_nu
   volume_error bad = error_at(volume_error_kind::bad_count_line, line_number);
   bad.text = line;
   for (std::size_t i = 0; i + 2 < t.count; ++i) {
-    if (!same_word(t.items[i], "at")) continue;
+    if (!same_word(t.items[i], count_line_step_word)) continue;
     std::string_view number = strip_end_punctuation(t.items[i + 1]);
     std::string_view unit = t.items[i + 2];
-    bool rate = unit.find('/') != std::string_view::npos || begins_word(unit, "sps") ||
-                begins_word(unit, "samples") || begins_word(unit, "pts");
+    bool rate = unit.find('/') != std::string_view::npos;
+    for (std::string_view word : rate_words) rate = rate || begins_word(unit, word);
     if (rate) {
       volume_error inexact = error_at(volume_error_kind::inexact_step, line_number);
       inexact.text = t.items[i + 1];
@@ -124,12 +131,14 @@ volume_error step_of(const tokens& t, std::string_view line, std::size_t line_nu
       out.dt_text = scaled_text(static_cast<std::uint64_t>(out.dt_scaled), out.dt_decimals);
       return {};
     }
-    if (!begins_word(unit, "sec")) continue;
+    if (!begins_word(unit, seconds_word)) continue;
     if (step_of_text(number, out.dt_scaled, out.dt_decimals)) {
       out.dt_text = normalised(number);
       return {};
     }
-    if (is_decimal(number) && decimal_value(number) > 0) {
+    // Too long only where the step is written as steps are, in digits and
+    // a point: "+.005" or ".005e0" is no step this program reads.
+    if (plain_decimal(number) && decimal_value(number) > 0) {
       volume_error too_long = error_at(volume_error_kind::step_too_long, line_number);
       too_long.text = number;
       return too_long;
@@ -167,7 +176,7 @@ volume_error parse_count_line(std::string_view line, std::size_t line_number, co
 std::string column_units(std::string_view units_text) {
   std::string s;  // lower case, "sec" as "s"
   for (std::size_t i = 0; i < units_text.size();) {
-    if (begins_word(units_text.substr(i), "sec")) {
+    if (begins_word(units_text.substr(i), seconds_word)) {
       s.push_back('s');
       i += 3;
     } else {

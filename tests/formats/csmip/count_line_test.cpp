@@ -76,6 +76,17 @@ TEST(count_line, a_count_line_without_an_exact_step_is_located) {
        "V:7: expected a count line with points, step and field width, found \" 100 points at noon "
        "in "
        "units of g\""},
+      // A step of a sign or an exponent is no step, whatever its digits.
+      {" 100 points at +.005 sec in units of g",
+       "V:7: expected a count line with points, step and field width, found \" 100 points at +.005 "
+       "sec in units of g\""},
+      {" 100 points at .005e0 sec in units of g",
+       "V:7: expected a count line with points, step and field width, found \" 100 points at "
+       ".005e0 "
+       "sec in units of g\""},
+      {" 100 points at .0000000001 sec in units of g",
+       "V:7: the step of \".0000000001\" s has more digits than times are written exactly with (at "
+       "most 9 decimals and 18 digits)"},
   };
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.line);
