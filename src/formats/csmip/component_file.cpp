@@ -9,6 +9,9 @@
 namespace cdmg2csv::volumes::csmip {
 namespace {
 
+// Data lines to each damaged line a component file may have.
+constexpr std::size_t lines_per_damaged_line = 1000;
+
 // A data line of a component file: fields of 10 columns, at most 8, each
 // a number or blank.
 bool is_component_data_line(std::string_view line) {
@@ -31,10 +34,17 @@ bool is_component_file(std::string_view text) {
   text_lines lines;
   lines.split(text);
   const auto header = static_cast<std::size_t>(header_length);
-  if (lines.size() < header) return false;
+  // Its first data line whole; then a damaged line or two leave it a
+  // component file, which the programs that read such files then locate. A
+  // volume cut before its first end line has header lines among its data,
+  // and lines of 9-column fields.
+  if (lines.size() <= header || !is_component_data_line(lines[header])) return false;
+  const std::size_t damage_allowed = 1 + (lines.size() - header) / lines_per_damaged_line;
+  std::size_t damaged = 0;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     if (is_end_line(lines[k])) return false;
-    if (k >= header && !is_component_data_line(lines[k])) return false;
+    if (k >= header && !is_component_data_line(lines[k]) && ++damaged > damage_allowed)
+      return false;
   }
   return true;
 }
