@@ -3,12 +3,13 @@
 #include <system_error>
 
 #include "batch/catalog.h"
-#include "workers/progress.h"
-#include "workers/utf8_path.h"
 #include "constants.h"
 #include "io/process.h"
 #include "io/system.h"
 #include "text_case.h"
+#include "workers/escaped.h"
+#include "workers/progress.h"
+#include "workers/utf8_path.h"
 
 namespace cdmg2csv::batch {
 namespace {
@@ -44,32 +45,10 @@ catalog_row row_of(const workers::walk_entry& where, const record_outcome& o) {
 
 }  // namespace
 
-std::string escaped(std::string_view name) {
-  std::string shown;
-  for (const char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      shown += "\\n";
-    } else if (c == '\r') {
-      shown += "\\r";
-    } else if (c == '\t') {
-      shown += "\\t";
-    } else if (u < 0x20 || u == 0x7f) {
-      constexpr char hex[] = "0123456789abcdef";
-      shown += "\\x";
-      shown += hex[u >> 4];
-      shown += hex[u & 0xf];
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
 std::string outcome_line(const workers::walk_entry& where, const record_outcome& o) {
-  const std::string shown = escaped(shown_place(where));
+  const std::string shown = workers::escaped(shown_place(where));
   const std::string flag =
-      o.summary.length_check.empty() ? "" : "  (" + escaped(o.summary.length_check) + ")";
+      o.summary.length_check.empty() ? "" : "  (" + workers::escaped(o.summary.length_check) + ")";
   switch (o.what) {
     case record_outcome::kind::converted:
       return "ok  " + shown + "  " + std::to_string(o.rows) + " rows" + flag + "\n";
@@ -78,7 +57,7 @@ std::string outcome_line(const workers::walk_entry& where, const record_outcome&
     case record_outcome::kind::interrupted: return "INTERRUPTED  " + shown + "\n";
     case record_outcome::kind::failed: break;
   }
-  return "FAILED  " + shown + "  " + escaped(o.reason) + "\n";
+  return "FAILED  " + shown + "  " + workers::escaped(o.reason) + "\n";
 }
 
 int report_stop() {
@@ -115,7 +94,7 @@ void report::record(const workers::walk_entry& where, const record_outcome& o) {
   progress_.make_room_for_output();
   sys::write_text(sys::stdout_fd, outcome_line(where, o));
   if (!o.diagnostic.empty())
-    sys::write_text(sys::stderr_fd, escaped(shown_place(where)) + ":\n" + o.diagnostic);
+    sys::write_text(sys::stderr_fd, workers::escaped(shown_place(where)) + ":\n" + o.diagnostic);
   if (catalog_ != nullptr) catalog_->add(catalog_line(row_of(where, o)));
   ++done_;
   if (o.what != record_outcome::kind::converted && o.what != record_outcome::kind::kept) ++failed_;

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
+#include "batch/record_outcome.h"
 #include "workers/catalog_file.h"
 #include "workers/progress.h"
-#include "batch/record_outcome.h"
 #include "workers/tree_walk.h"
 
 namespace cdmg2csv::batch {
@@ -43,10 +43,6 @@ int report_stop();
 /// place and what became of it. Control characters in names show escaped
 /// (a line end as \n), so that one record is one line.
 std::string outcome_line(const workers::walk_entry& where, const record_outcome& o);
-
-/// A name as an output line shows it: control characters as \n, \r, \t or
-/// \xHH; everything else as it is.
-std::string escaped(std::string_view name);
 
 /// A file in `folder` whose name is `missing` but for the case of its
 /// letters; empty if there is none.

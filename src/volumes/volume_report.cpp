@@ -1,10 +1,10 @@
 #include "volumes/volume_report.h"
 
-#include "batch/report.h"
 #include "constants.h"
 #include "formats/volume_error.h"
 #include "io/system.h"
 #include "volumes/volume_catalog.h"
+#include "workers/escaped.h"
 
 namespace cdmg2csv::volumes {
 namespace {
@@ -46,7 +46,7 @@ std::string plural(long long count, std::string_view one, std::string_view many)
 }  // namespace
 
 std::string volume_line(const std::string& path, const volume_result& r) {
-  const std::string shown = batch::escaped(path);
+  const std::string shown = workers::escaped(path);
   switch (r.what) {
     case volume_result::kind::converted:
     case volume_result::kind::kept: {
@@ -54,13 +54,13 @@ std::string volume_line(const std::string& path, const volume_result& r) {
       return "ok  " + shown + "  " + std::to_string(r.channels.size()) +
              (r.channels.size() == 1 ? " channel" : " channels") +
              (r.what == volume_result::kind::kept ? " (kept)" : "") +
-             (checks.empty() ? "" : "  (" + batch::escaped(checks) + ")") + "\n";
+             (checks.empty() ? "" : "  (" + workers::escaped(checks) + ")") + "\n";
     }
     case volume_result::kind::interrupted: return "INTERRUPTED  " + shown + "\n";
     case volume_result::kind::passed_over: return {};
     case volume_result::kind::failed: break;
   }
-  return "FAILED  " + shown + "  " + batch::escaped(r.reason) + "\n";
+  return "FAILED  " + shown + "  " + workers::escaped(r.reason) + "\n";
 }
 
 volume_report::volume_report(workers::catalog_file* catalog) : catalog_(catalog) {
@@ -71,7 +71,7 @@ std::string passed_over_line(std::string_view what, long long count,
                              const std::vector<std::string>& named) {
   std::string line = "passed over " + std::string(what) + ": ";
   for (std::size_t k = 0; k < named.size(); ++k)
-    line += (k == 0 ? "" : ", ") + batch::escaped(named[k]);
+    line += (k == 0 ? "" : ", ") + workers::escaped(named[k]);
   const long long rest = count - static_cast<long long>(named.size());
   if (rest > 0) line += " and " + std::to_string(rest) + " more";
   return line + "\n";
@@ -135,7 +135,7 @@ int volume_report::finish(bool interrupted, const std::vector<std::string>& path
   }
   if (done_ == 0) {
     std::string where;
-    for (const std::string& p : paths) where += (where.empty() ? "" : ", ") + batch::escaped(p);
+    for (const std::string& p : paths) where += (where.empty() ? "" : ", ") + workers::escaped(p);
     sys::write_text(sys::stderr_fd, "cdmg2csv-volumes: no volume found in " + where + "\n");
     return exit_nothing_to_convert;
   }
