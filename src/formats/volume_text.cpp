@@ -52,6 +52,11 @@ void text_lines::split(std::string_view text) {
   starts_.push_back(static_cast<std::uint32_t>(start));
 }
 
+std::size_t skip_blank_lines(const text_lines& lines, std::size_t at) {
+  while (at < lines.size() && trim(lines[at]).empty()) ++at;
+  return at;
+}
+
 std::string_view first_line(std::string_view text) {
   const std::string_view line = text.substr(0, text.find('\n'));
   return line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;

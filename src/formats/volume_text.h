@@ -38,6 +38,9 @@ class text_lines {
   std::vector<std::uint32_t> starts_;
 };
 
+/// The index of the first line of `lines` from `at` on that is not blank.
+std::size_t skip_blank_lines(const text_lines& lines, std::size_t at);
+
 /// The first line of `text`, without its line end (LF or CR LF).
 std::string_view first_line(std::string_view text);
 

@@ -46,10 +46,6 @@ std::size_t row_room(const channel& c, std::size_t k) {
 
 }  // namespace
 
-std::string table_name(const std::string& volume_name, int channel_number) {
-  return join({volume_name, channel_infix, std::to_string(channel_number), table_suffix});
-}
-
 std::string table_header_column(const data_series& s) {
   std::string column(kind_name(s.kind));
   return s.units.empty() ? column : join({column, "_", s.units});

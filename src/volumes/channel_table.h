@@ -17,9 +17,6 @@
 
 namespace cdmg2csv::volumes {
 
-/// The table's name beside the volume: "<volume name>.chan<N>.csv".
-std::string table_name(const std::string& volume_name, int channel_number);
-
 /// A series' column name: "acceleration_g", "velocity_cm_s", ...
 std::string table_header_column(const data_series& s);
 

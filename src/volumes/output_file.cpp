@@ -7,7 +7,6 @@
 
 #include "formats/volume_text.h"
 #include "io/system.h"
-#include "volumes/channel_table.h"
 #include "volumes/output_paths.h"
 #include "volumes/volume_outputs.h"
 #include "workers/utf8_path.h"

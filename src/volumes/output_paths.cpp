@@ -1,8 +1,14 @@
 #include "volumes/output_paths.h"
 
+#include "formats/volume_text.h"
 #include "io/system.h"
+#include "volumes/volume_outputs.h"
 
 namespace cdmg2csv::volumes {
+
+std::string table_name(const std::string& volume_name, int channel_number) {
+  return join({volume_name, channel_infix, std::to_string(channel_number), table_suffix});
+}
 
 std::string with_native_separators(std::string path) {
   for (char& c : path)

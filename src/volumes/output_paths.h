@@ -13,6 +13,9 @@ namespace cdmg2csv::volumes {
 std::string_view folder_of(std::string_view path);
 std::string_view name_of(std::string_view path);
 
+/// A channel's table name beside the volume: "<volume name>.chan<N>.csv".
+std::string table_name(const std::string& volume_name, int channel_number);
+
 /// `path` with each separator the one the system's tools show ('\' on
 /// Windows), so that a path shown has one kind throughout.
 std::string with_native_separators(std::string path);

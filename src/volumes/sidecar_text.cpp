@@ -4,6 +4,7 @@
 
 #include "formats/decimal_text.h"
 #include "volumes/channel_table.h"
+#include "volumes/output_paths.h"
 #include "volumes/volume_outputs.h"
 
 namespace cdmg2csv::volumes {

@@ -1,10 +1,8 @@
 #include "formats/csmip/read_block.h"
 
-#include "formats/csmip/csmip_format.h"
-#include "formats/csmip/read_channels.h"
-
 #include <algorithm>
 
+#include "formats/csmip/csmip_format.h"
 #include "formats/decimal_text.h"
 #include "formats/volume_text.h"
 

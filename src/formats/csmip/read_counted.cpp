@@ -1,18 +1,17 @@
 #include "formats/csmip/read_counted.h"
 
-#include "formats/csmip/csmip_format.h"
-
 #include <cstdint>
-#include <span>
 #include <limits>
+#include <span>
 #include <utility>
 
+#include "formats/csmip/add_channel.h"
 #include "formats/csmip/count_line.h"
+#include "formats/csmip/csmip_format.h"
+#include "formats/csmip/read_block.h"
+#include "formats/csmip/read_headers.h"
 #include "formats/decimal_text.h"
 #include "formats/field_stores.h"
-#include "formats/csmip/read_block.h"
-#include "formats/csmip/read_channels.h"
-#include "formats/csmip/read_headers.h"
 #include "formats/volume_text.h"
 
 namespace cdmg2csv::volumes::csmip {

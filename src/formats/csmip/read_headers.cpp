@@ -3,10 +3,10 @@
 #include <charconv>
 
 #include "formats/csmip/count_line.h"
-#include "formats/csmip/read_block.h"
-#include "formats/format_limits.h"
-#include "formats/decimal_text.h"
 #include "formats/csmip/csmip_format.h"
+#include "formats/csmip/read_block.h"
+#include "formats/decimal_text.h"
+#include "formats/format_limits.h"
 #include "formats/volume_text.h"
 
 namespace cdmg2csv::volumes::csmip {

@@ -5,17 +5,18 @@
 // 12080", the units as "UNITS OF UNCOR ACCEL ARE SEC AND G/10.", the peak as
 // "MAX  =  -.055 G, AT  15.992 SEC." (in g, not the data's g/10).
 
+#include "formats/csmip/read_raw.h"
+
 #include <utility>
 
+#include "formats/csmip/add_channel.h"
 #include "formats/csmip/count_line.h"
-#include "formats/decimal_text.h"
-#include "formats/field_stores.h"
+#include "formats/csmip/csmip_format.h"
 #include "formats/csmip/read_block.h"
-#include "formats/csmip/read_channels.h"
 #include "formats/csmip/read_counted.h"
 #include "formats/csmip/read_headers.h"
-#include "formats/csmip/read_raw.h"
-#include "formats/csmip/csmip_format.h"
+#include "formats/decimal_text.h"
+#include "formats/field_stores.h"
 #include "formats/volume_text.h"
 
 namespace cdmg2csv::volumes::csmip {

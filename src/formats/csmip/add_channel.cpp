@@ -1,16 +1,10 @@
-#include "formats/csmip/read_channels.h"
+#include "formats/csmip/add_channel.h"
 
 #include <utility>
 
 #include "formats/csmip/read_headers.h"
-#include "formats/volume_text.h"
 
 namespace cdmg2csv::volumes::csmip {
-
-std::size_t skip_blank_lines(const text_lines& lines, std::size_t at) {
-  while (at < lines.size() && trim(lines[at]).empty()) ++at;
-  return at;
-}
 
 volume_error add_channel(channel c, volume& v) {
   for (const channel& other : v.channels) {
