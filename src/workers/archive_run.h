@@ -50,22 +50,19 @@ template <class program>
 int run_archive(program& p, const shared_options& o, std::string_view program_path,
                 bool errors_shown) {
   install_stop_handlers();
-  if (const int status = p.prepare(); status >= 0) return status;
-  // A stop while the program looked for its items: nothing begun, and an
-  // old catalog left as it is.
-  if (stop_signal != 0) {
+  // A stop before the first item: nothing begun, and an old catalog left as
+  // it is.
+  const auto stopped_before_any = [&p] {
     sys::write_text(sys::stderr_fd, std::string(p.name()) + ": interrupted; no " +
                                         std::string(p.items()) + " was converted\n");
     return exit_interrupted;
-  }
+  };
+  if (const int status = p.prepare(); status >= 0) return status;
+  if (stop_signal != 0) return stopped_before_any();
   catalog_file catalog;
   if (!o.catalog.empty()) {
-    if (const std::string why = catalog.open(o.catalog, p.catalog_header()); !why.empty()) {
-      if (stop_signal == 0) return misuse(p.name(), why);
-      sys::write_text(sys::stderr_fd, std::string(p.name()) + ": interrupted; no " +
-                                          std::string(p.items()) + " was converted\n");
-      return exit_interrupted;
-    }
+    if (const std::string why = catalog.open(o.catalog, p.catalog_header()); !why.empty())
+      return stop_signal == 0 ? misuse(p.name(), why) : stopped_before_any();
   }
   p.begin(o.catalog.empty() ? nullptr : &catalog);
   std::string worker = sys::own_path();

@@ -23,16 +23,33 @@ while IFS='|' read -r _ folder _ may _; do
 done <"$doc"
 [ ${#allowed[@]} -gt 0 ] || fail "docs/architecture.md has no table of folders"
 
-for folder in src/*/; do
+# The rows make no circle: what a folder may include, and what that may, never
+# leads back to it.
+pairs=$(for folder in "${!allowed[@]}"; do
+  for may in ${allowed[$folder]}; do [[ $may == src/* ]] && echo "$folder $may"; done
+done)
+if ! tsort <<<"$pairs" >/dev/null 2>&1; then fail "the rows of docs/architecture.md make a circle"; fi
+
+for folder in src/*/ src/*/*/; do
   [ -n "${allowed[$folder]+set}" ] || fail "docs/architecture.md does not place $folder"
+  files=$(find "$folder" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \))
+  [ -n "$files" ] || continue
   while IFS= read -r include; do
     target=${include%/*}/
     [[ $include == */* ]] || continue  # a shared header at the top of src/
     [ "$target" = "${folder#src/}" ] && continue
     [[ " ${allowed[$folder]} " == *" src/$target "* ]] ||
       fail "$folder includes $include, which its row of docs/architecture.md does not allow"
-  done < <(grep -h -o '#include "[^"]*"' "$folder"* | sed 's/#include "\(.*\)"/\1/' | sort -u)
+  done < <(grep -h -o '#include "[^"]*"' $files | sed 's/#include "\(.*\)"/\1/' | sort -u)
 done
+
+# A format family is known to the rest of the program through the registry
+# alone.
+registry=src/volumes/read_volume.cpp
+while IFS= read -r file; do
+  [ "$file" = "$registry" ] || [[ $file == src/formats/* ]] ||
+    fail "$file includes a format family's header; only $registry may"
+done < <(grep -rl '#include "formats/[^"/]*/' src)
 # "Where things happen": each function a line names is in one of the files
 # that line names.
 while IFS= read -r line; do
@@ -47,4 +64,4 @@ while IFS= read -r line; do
   done
 done < <(sed -n '/^## Where things happen/,/^## /p' "$doc" | awk '/^- /{if (l) print l; l=$0; next} /^  /{l=l $0; next} {if (l) print l; l=""} END{if (l) print l}')
 
-echo "$test_name: every path named exists, every include keeps to the table, and every function is where it is said to be"
+echo "$test_name: every path named exists, every include keeps to the table, which makes no circle, and every function is where it is said to be"
