@@ -149,6 +149,16 @@ volume_error read_block(const text_lines& lines, std::size_t& at, block_layout l
   return {};
 }
 
+volume_error cut_short_block(const text_lines& lines, std::size_t at, int channel, series_kind kind,
+                             long long found, long long stated) {
+  volume_error e = line_error(volume_error_kind::block_cut_short, lines, at, channel);
+  e.text.clear();
+  e.series = kind_name(kind);
+  e.found = found;
+  e.stated = stated;
+  return e;
+}
+
 bool is_end_line(std::string_view line) {
   return line.starts_with(end_line_mark);
 }

@@ -32,6 +32,11 @@ bool is_end_line(std::string_view line);
 /// where something else stands there or the text has ended.
 volume_error take_end_line(const text_lines& lines, std::size_t& at, int channel);
 
+/// The failure of a block that ended at lines[at] after `found` of the
+/// `stated` points of channel `channel`'s series `kind`.
+volume_error cut_short_block(const text_lines& lines, std::size_t at, int channel, series_kind kind,
+                             long long found, long long stated);
+
 /// Reads fields from lines[at] on into `fields` (trimmed views), leaving `at`
 /// on the line that ended the block: a count line, an end line, or the end
 /// of the text; past `wanted` fields, also any line that is not wholly

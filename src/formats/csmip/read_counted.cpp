@@ -5,9 +5,9 @@
 #include <span>
 #include <utility>
 
-#include "formats/csmip/add_channel.h"
 #include "formats/csmip/count_line.h"
 #include "formats/csmip/csmip_format.h"
+#include "formats/csmip/each_channel.h"
 #include "formats/csmip/read_block.h"
 #include "formats/csmip/read_headers.h"
 #include "formats/decimal_text.h"
@@ -76,14 +76,9 @@ volume_error read_series(const text_lines& lines, std::size_t& at, channel& c, s
   s.fields = take_field_store(field_room(lines, at, wanted));
   if (layout.width > 0) e = read_block(lines, at, layout, wanted, s.fields);
   if (failed(e)) return e;
-  if (s.fields.size() < wanted) {
-    e = line_error(volume_error_kind::block_cut_short, lines, at, c.number);
-    e.text.clear();
-    e.series = kind_name(s.kind);
-    e.found = static_cast<long long>(s.fields.size());
-    e.stated = count.points;
-    return e;
-  }
+  if (s.fields.size() < wanted)
+    return cut_short_block(lines, at, c.number, s.kind, static_cast<long long>(s.fields.size()),
+                           count.points);
   if (c.series.empty()) {
     c.dt_text = count.dt_text;
     c.dt_scaled = count.dt_scaled;
@@ -142,17 +137,13 @@ volume_error read_channel(const text_lines& lines, std::size_t& at, channel& c,
 // Every channel of `lines`, each of the series `kinds`, their peaks found by `peaks`.
 volume_error read_counted_channels(const text_lines& lines, volume& v,
                                    std::span<const series_kind> kinds, void (*peaks)(channel&)) {
-  for (std::size_t at = skip_blank_lines(lines, 0); at < lines.size();
-       at = skip_blank_lines(lines, at)) {
-    channel c;
-    volume_error e = read_channel(lines, at, c, kinds);
+  return read_each_channel(lines, v, [&](const text_lines& l, std::size_t& at, channel& c) {
+    volume_error e = read_channel(l, at, c, kinds);
     if (failed(e)) return e;
     peaks(c);
     in_data_units(c);
-    e = add_channel(std::move(c), v);
-    if (failed(e)) return e;
-  }
-  return {};
+    return e;
+  });
 }
 
 }  // namespace
@@ -167,10 +158,6 @@ bool has_count_line(std::string_view head) {
   }
   return false;
 }
-
-}  // namespace cdmg2csv::volumes::csmip
-
-namespace cdmg2csv::volumes::csmip {
 
 bool is_v1(std::string_view head) {
   return starts_with_word(head, v1_first_line) && has_count_line(head);

@@ -9,9 +9,9 @@
 
 #include <utility>
 
-#include "formats/csmip/add_channel.h"
 #include "formats/csmip/count_line.h"
 #include "formats/csmip/csmip_format.h"
+#include "formats/csmip/each_channel.h"
 #include "formats/csmip/read_block.h"
 #include "formats/csmip/read_counted.h"
 #include "formats/csmip/read_headers.h"
@@ -44,14 +44,9 @@ volume_error read_pairs(const text_lines& lines, std::size_t& at, channel& c) {
     e.found = static_cast<long long>(fields.size());
     return e;
   }
-  if (fields.size() < wanted) {
-    e = line_error(volume_error_kind::block_cut_short, lines, at, c.number);
-    e.text.clear();
-    e.series = kind_name(s.kind);
-    e.found = static_cast<long long>(fields.size() / pair_fields);
-    e.stated = c.stated_points;
-    return e;
-  }
+  if (fields.size() < wanted)
+    return cut_short_block(lines, at, c.number, s.kind,
+                           static_cast<long long>(fields.size() / pair_fields), c.stated_points);
   c.times = take_field_store(fields.size() / pair_fields);
   s.fields = take_field_store(fields.size() / pair_fields);
   for (std::size_t i = 0; i < fields.size(); i += pair_fields) {
@@ -83,15 +78,7 @@ bool is_raw(std::string_view head) {
 }
 
 volume_error read_raw(const text_lines& lines, volume& v) {
-  for (std::size_t at = skip_blank_lines(lines, 0); at < lines.size();
-       at = skip_blank_lines(lines, at)) {
-    channel c;
-    volume_error e = read_channel(lines, at, c);
-    if (failed(e)) return e;
-    e = add_channel(std::move(c), v);
-    if (failed(e)) return e;
-  }
-  return {};
+  return read_each_channel(lines, v, read_channel);
 }
 
 }  // namespace cdmg2csv::volumes::csmip

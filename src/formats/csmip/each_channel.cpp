@@ -1,4 +1,4 @@
-#include "formats/csmip/add_channel.h"
+#include "formats/csmip/each_channel.h"
 
 #include <utility>
 
