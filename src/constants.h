@@ -57,10 +57,11 @@ inline constexpr int table_buffer_size = read_buffer_size / row_length * row_len
 
 inline constexpr int exit_normal = 0;
 inline constexpr int exit_interrupted = 1;
-// What a run says on standard error as a termination request ends it: how
-// the batch tells, from a worker's end, which of the two stops reached it.
-inline constexpr std::string_view termination_message = "Killed";
-inline constexpr std::string_view interrupt_message = "Interrupt";
+// What a run says on standard error as an interrupt or a termination request
+// ends it: how the archive programs tell, from a worker's end, which of the
+// two stops reached it.
+inline constexpr std::string_view termination_line = "Killed\n";
+inline constexpr std::string_view interrupt_line = "Interrupt\n";
 // The batch converters: a record, or their catalog, failed.
 inline constexpr int exit_failures = 1;
 // Arguments the program does not take: nothing was run.

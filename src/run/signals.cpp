@@ -16,8 +16,8 @@ struct signal_message {
 };
 
 constexpr signal_message messages[] = {
-    {SIGINT, "Interrupt\n"},  // interrupt_message, and its line end
-    {SIGTERM, "Killed\n"},  // termination_message, and its line end
+    {SIGINT, interrupt_line},
+    {SIGTERM, termination_line},
     {SIGFPE, "Floating Exception\n"},
     {SIGABRT, "IOT Trap\n"},
 };

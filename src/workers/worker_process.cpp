@@ -5,9 +5,9 @@
 #include <cstring>
 #include <utility>
 
-#include "workers/stop_signals.h"
 #include "constants.h"
 #include "io/system.h"
+#include "workers/stop_signals.h"
 
 namespace cdmg2csv::workers {
 namespace {
@@ -28,8 +28,8 @@ bool ended_by_failure_routine(const sys::child_end& end) {
 int stop_shown_by(const sys::child_end& end, std::string_view diagnostic) {
   if (end.signal == SIGINT || end.signal == SIGTERM) return end.signal;
   if (end.exited && end.status == exit_interrupted) {
-    if (diagnostic.starts_with(termination_message)) return SIGTERM;
-    if (diagnostic.starts_with(interrupt_message)) return SIGINT;
+    if (diagnostic.starts_with(termination_line)) return SIGTERM;
+    if (diagnostic.starts_with(interrupt_line)) return SIGINT;
   }
   // A worker ending once a stop was heard ended by it, however it says so
   // (on Windows a console's Ctrl-C reaches every program at once).
