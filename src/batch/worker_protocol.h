@@ -30,7 +30,7 @@ struct record_request {
 /// four names, which follow it. False if it is not one.
 [[nodiscard]] bool decode_request_head(std::string_view line, record_request& r);
 
-struct record_result {
+struct [[nodiscard]] record_result {
   bool converted = false;
   int rows = 0;  // nt, or 0 when it is below 1
   record_summary summary;

@@ -9,7 +9,7 @@
 
 namespace cdmg2csv {
 
-struct field_result {
+struct [[nodiscard]] field_result {
   float value = 0;
   std::size_t consumed = 0;  // characters taken, a closing comma included
   field_error error = field_error::none;

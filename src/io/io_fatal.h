@@ -32,7 +32,7 @@ enum class own_error {
 
 std::string_view own_error_text(own_error e);
 
-struct io_error {
+struct [[nodiscard]] io_error {
   enum class kind { system, end_of_file, own };
   kind what;
   int system_errno = 0;

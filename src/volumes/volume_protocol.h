@@ -21,7 +21,7 @@
 namespace cdmg2csv::volumes {
 
 /// How one file of a run came out.
-struct volume_result {
+struct [[nodiscard]] volume_result {
   enum class kind {
     converted,    // its tables and sidecar written now
     kept,         // written before, as the catalog says, and still current
@@ -35,7 +35,7 @@ struct volume_result {
 };
 
 /// A file as the run shows it, and what it came to.
-struct shown_result {
+struct [[nodiscard]] shown_result {
   std::string path;
   volume_result result;
 };

@@ -38,7 +38,7 @@ bool apply_zip64_extra(byte_span extra, zip_member& member) {
   return true;
 }
 
-struct entry_result {
+struct [[nodiscard]] entry_result {
   zip_member member;
   std::size_t length = 0;  // bytes the entry takes in the directory; 0 if refused
   zip_refusal refusal;
