@@ -290,28 +290,31 @@ TEST(LinuxOnlyVolumesGuard, AFailedCloseFailsTheVolume) {
 
 #ifndef CDMG2CSV_WINDOWS
 // What a worker writes on its standard error, which it writes nothing else
-// to, reaches the user: a sanitizer's report, say.
-TEST(LinuxOnlyVolumesGuard, AWorkersStandardErrorReachesTheUser) {
-  scratch_dir dir;
-  put(dir.path(), "data/CE89146.V2", real_volume("CE89146.V2"));
-  run_options o = volumes({"-j", "1", "data"});
-  o.preload = CDMG2CSV_WORKER_SPEAKS;
-  const run_result r = run_program(dir.path(), "", o);
-  EXPECT_TRUE(r.exited && r.status == 0) << r.err;
-  EXPECT_SAME_TEXT("a worker's word\n", r.err);
-}
-
-// A worker that ends with the status a stop ends it with, but saying no
-// stop, failed: the run goes on, and says how it ended.
-TEST(LinuxOnlyVolumesGuard, AWorkerEndingWithoutAStopFailsItsVolume) {
-  scratch_dir dir;
-  put(dir.path(), "data/CE89146.V2", real_volume("CE89146.V2"));
-  run_options o = volumes({"-j", "1", "data"});
-  o.preload = CDMG2CSV_WORKER_QUITS;
-  const run_result r = run_program(dir.path(), "", o);
-  EXPECT_TRUE(r.exited && r.status == 1) << r.err;
-  EXPECT_SAME_TEXT("FAILED  data/CE89146.V2  the worker ended with status 1\n", r.out);
-  EXPECT_SAME_TEXT("", r.err);
+// to, reaches the user: a sanitizer's report, say. A worker that ends with
+// the status a stop ends it with, but saying no stop, failed: the run goes
+// on, and says how it ended.
+TEST(LinuxOnlyVolumesGuard, AWorkersEndAndStandardErrorReachTheUser) {
+  struct worker_case {
+    const char* preload;
+    int status;
+    const char* out;
+    const char* err;
+  };
+  const worker_case cases[] = {
+      {CDMG2CSV_WORKER_SPEAKS, 0, "ok  data/CE89146.V2  3 channels\n", "a worker's word\n"},
+      {CDMG2CSV_WORKER_QUITS, 1, "FAILED  data/CE89146.V2  the worker ended with status 1\n", ""},
+  };
+  for (const worker_case& c : cases) {
+    SCOPED_TRACE(c.preload);
+    scratch_dir dir;
+    put(dir.path(), "data/CE89146.V2", real_volume("CE89146.V2"));
+    run_options o = volumes({"-j", "1", "data"});
+    o.preload = c.preload;
+    const run_result r = run_program(dir.path(), "", o);
+    EXPECT_TRUE(r.exited && r.status == c.status) << r.err;
+    EXPECT_SAME_TEXT(c.out, r.out);
+    EXPECT_SAME_TEXT(c.err, r.err);
+  }
 }
 #endif
 
