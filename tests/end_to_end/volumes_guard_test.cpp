@@ -22,13 +22,7 @@ namespace cdmg2csv::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using zip::testing::make_zip;
-using zip::testing::test_member;
-
-std::string zip_bytes(const std::vector<test_member>& members) {
-  const std::vector<std::uint8_t> bytes = make_zip(members).bytes;
-  return std::string(bytes.begin(), bytes.end());
-}
+using zip::testing::zip_bytes;
 
 // The names of every file under `dir`, by their paths there, sorted.
 std::vector<std::string> names_under(const std::string& dir) {

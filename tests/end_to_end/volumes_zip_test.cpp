@@ -15,13 +15,8 @@ namespace cdmg2csv::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using zip::testing::make_zip;
 using zip::testing::test_member;
-
-std::string zip_bytes(const std::vector<test_member>& members) {
-  const std::vector<std::uint8_t> bytes = make_zip(members).bytes;
-  return std::string(bytes.begin(), bytes.end());
-}
+using zip::testing::zip_bytes;
 
 // Every file under `dir`, by its path there, with its bytes.
 std::map<std::string, std::string> files_under(const std::string& dir) {

@@ -43,6 +43,12 @@ struct archive_options {
 
 test_archive make_zip(const std::vector<test_member>& members, const archive_options& options = {});
 
+/// The archive's bytes alone, as a file holds them.
+inline std::string zip_bytes(const std::vector<test_member>& members) {
+  const std::vector<std::uint8_t> bytes = make_zip(members).bytes;
+  return std::string(bytes.begin(), bytes.end());
+}
+
 /// `text` deflated as a raw stream, at zlib's best compression.
 std::string raw_deflate(std::string_view text);
 
