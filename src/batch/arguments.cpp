@@ -1,6 +1,5 @@
 #include "batch/arguments.h"
 
-
 namespace cdmg2csv::batch {
 namespace {
 
@@ -38,10 +37,7 @@ constexpr std::string_view usage =
 constexpr std::size_t positional_count = 1 + components;
 
 parsed_arguments misuse(std::string error) {
-  parsed_arguments p;
-  p.what = request::misuse;
-  p.error = std::move(error);
-  return p;
+  return parsed_arguments::misuse(std::move(error));
 }
 
 }  // namespace
@@ -62,14 +58,11 @@ parsed_arguments parse_arguments(const std::vector<std::string_view>& arguments)
       positional.push_back(a);
       continue;
     }
-    std::string error;
-    switch (workers::read_shared_option(arguments, k, o, error)) {
-      case workers::shared_option::taken: continue;
-      case workers::shared_option::help: p.what = request::help; return p;
-      case workers::shared_option::version: p.what = request::version; return p;
-      case workers::shared_option::worker: p.what = request::worker; return p;
-      case workers::shared_option::misuse: return misuse(error);
-      case workers::shared_option::none: break;
+    const workers::shared_option shared = workers::read_shared_option(arguments, k, o, p.error);
+    if (shared == workers::shared_option::taken) continue;
+    if (shared != workers::shared_option::none) {
+      p.what = workers::request_of(shared);
+      return p;
     }
     if (a == "--") {
       positional.insert(positional.end(), arguments.begin() + static_cast<long>(k) + 1,

@@ -15,13 +15,8 @@ struct batch_options : workers::shared_options {
   std::string endings[components];  // of the x, y and z components' file names
 };
 
-enum class request { convert, help, version, worker, misuse };
-
-struct [[nodiscard]] parsed_arguments {
-  request what = request::misuse;
-  batch_options options;
-  std::string error;  // with misuse: what is wrong, for the user
-};
+using parsed_arguments = workers::parsed_arguments<batch_options>;
+using workers::request;
 
 /// Reads the command line (without the program's name). Checks what can be
 /// checked without looking at files: the option values and the endings.

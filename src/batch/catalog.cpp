@@ -16,24 +16,18 @@ constexpr column columns[] = {
     text_column<catalog_row, [](catalog_row& r) -> std::string& { return r.rows; }>("rows"),
     text_column<catalog_row, [](catalog_row& r) -> std::string& { return r.summary.station; }>(
         "station", true),
-    text_column<catalog_row, [](catalog_row& r) -> std::string& {
-      return r.summary.peaks[0].value;
-    }>("peak_x"),
-    text_column<catalog_row, [](catalog_row& r) -> std::string& {
-      return r.summary.peaks[0].time;
-    }>("time_x"),
-    text_column<catalog_row, [](catalog_row& r) -> std::string& {
-      return r.summary.peaks[1].value;
-    }>("peak_y"),
-    text_column<catalog_row, [](catalog_row& r) -> std::string& {
-      return r.summary.peaks[1].time;
-    }>("time_y"),
-    text_column<catalog_row, [](catalog_row& r) -> std::string& {
-      return r.summary.peaks[2].value;
-    }>("peak_z"),
-    text_column<catalog_row, [](catalog_row& r) -> std::string& {
-      return r.summary.peaks[2].time;
-    }>("time_z"),
+    text_column<catalog_row,
+                [](catalog_row& r) -> std::string& { return r.summary.peaks[0].value; }>("peak_x"),
+    text_column<catalog_row,
+                [](catalog_row& r) -> std::string& { return r.summary.peaks[0].time; }>("time_x"),
+    text_column<catalog_row,
+                [](catalog_row& r) -> std::string& { return r.summary.peaks[1].value; }>("peak_y"),
+    text_column<catalog_row,
+                [](catalog_row& r) -> std::string& { return r.summary.peaks[1].time; }>("time_y"),
+    text_column<catalog_row,
+                [](catalog_row& r) -> std::string& { return r.summary.peaks[2].value; }>("peak_z"),
+    text_column<catalog_row,
+                [](catalog_row& r) -> std::string& { return r.summary.peaks[2].time; }>("time_z"),
     text_column<catalog_row, [](catalog_row& r) -> std::string& { return r.summary.rate_check; }>(
         "rate_check"),
     text_column<catalog_row, [](catalog_row& r) -> std::string& { return r.summary.points[0]; }>(
@@ -42,9 +36,8 @@ constexpr column columns[] = {
         "points_y"),
     text_column<catalog_row, [](catalog_row& r) -> std::string& { return r.summary.points[2]; }>(
         "points_z"),
-    text_column<catalog_row, [](catalog_row& r) -> std::string& {
-      return r.summary.length_check;
-    }>("length_check"),
+    text_column<catalog_row, [](catalog_row& r) -> std::string& { return r.summary.length_check; }>(
+        "length_check"),
     text_column<catalog_row, [](catalog_row& r) -> std::string& { return r.reason; }>("reason"),
 };
 

@@ -2,9 +2,9 @@
 
 #include <system_error>
 
+#include "io/system.h"
 #include "workers/tree_walk.h"
 #include "workers/utf8_path.h"
-#include "io/system.h"
 
 namespace cdmg2csv::batch {
 namespace {

@@ -10,20 +10,19 @@
 #include <thread>
 
 #include "batch/arguments.h"
-#include "workers/stop_signals.h"
 #include "batch/catalog.h"
-#include "workers/catalog_file.h"
 #include "batch/record_checks.h"
-#include "workers/tree_walk.h"
 #include "batch/report.h"
 #include "batch/serve_records.h"
-#include "workers/utf8_path.h"
-#include "workers/archive_run.h"
 #include "batch/worker_protocol.h"
 #include "constants.h"
 #include "io/process.h"
 #include "io/system.h"
-#include "version.h"
+#include "workers/archive_run.h"
+#include "workers/catalog_file.h"
+#include "workers/stop_signals.h"
+#include "workers/tree_walk.h"
+#include "workers/utf8_path.h"
 
 namespace cdmg2csv::batch {
 namespace {
@@ -88,8 +87,9 @@ class old_catalog {
  public:
   old_catalog(const std::string& file, const std::string& ending)
       : file_(file.empty() ? nullptr : workers::open_old_catalog(file)),
-        reader_(file_ != nullptr ? std::optional<catalog_reader>(std::in_place, file_, catalog_columns())
-                                : std::nullopt),
+        reader_(file_ != nullptr
+                    ? std::optional<catalog_reader>(std::in_place, file_, catalog_columns())
+                    : std::nullopt),
         ending_(ending) {
     advance();
   }
@@ -157,7 +157,7 @@ void remove_staged_table(const workers::walk_entry& r) {
   if (r.record.empty()) return;
   std::error_code ignored;
   fs::remove(r.place / workers::path_from_utf8(r.record + std::string(table_ending) +
-                                      std::string(staged_table_suffix)),
+                                               std::string(staged_table_suffix)),
              ignored);
 }
 
@@ -218,9 +218,7 @@ class record_run {
   // one, if any, stays.
   void clean_up(const item& r, const workers::worker_answer&) { remove_staged_table(r); }
 
-  outcome outcome_of(const item&, const workers::worker_answer& a) {
-    return batch::outcome_of(a);
-  }
+  outcome outcome_of(const item&, const workers::worker_answer& a) { return batch::outcome_of(a); }
 
   void deliver(const item& r, const outcome& done) {
     outcome o = done;
@@ -251,15 +249,9 @@ class record_run {
 
 int run_batch(std::string_view program, const std::vector<std::string_view>& arguments) {
   const parsed_arguments p = parse_arguments(arguments);
-  switch (p.what) {
-    case request::help: sys::write_text(sys::stdout_fd, usage_text()); return exit_normal;
-    case request::version:
-      sys::write_text(sys::stdout_fd, std::string("cdmg2csv-batch ") + version + "\n");
-      return exit_normal;
-    case request::worker: return serve_records();
-    case request::misuse: return workers::misuse("cdmg2csv-batch", p.error);
-    case request::convert: break;
-  }
+  if (const int status = workers::answer_request(p, "cdmg2csv-batch", usage_text(), serve_records);
+      status >= 0)
+    return status;
   record_run run(p.options);
   return workers::run_archive(run, p.options, program, false);
 }

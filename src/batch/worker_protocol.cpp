@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "batch/catalog.h"
+#include "constants.h"
 #include "workers/answer_parts.h"
 #include "workers/csv.h"
 #include "workers/frames.h"
-#include "constants.h"
 
 namespace cdmg2csv::batch {
 namespace {
@@ -108,7 +108,9 @@ record_outcome outcome_of(const workers::worker_answer& answer) {
       o.reason = answer.by_failure_routine ? failure_reason(answer.diagnostic) : answer.reason;
       break;
     case workers::worker_answer::kind::stopped:
-    case workers::worker_answer::kind::not_started: o.what = record_outcome::kind::interrupted; break;
+    case workers::worker_answer::kind::not_started:
+      o.what = record_outcome::kind::interrupted;
+      break;
   }
   return o;
 }

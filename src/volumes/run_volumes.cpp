@@ -13,7 +13,6 @@
 #include "formats/volume_text.h"
 #include "io/process.h"
 #include "io/system.h"
-#include "version.h"
 #include "volumes/channel_table.h"
 #include "volumes/convert_archive.h"
 #include "volumes/find_volumes.h"
@@ -304,17 +303,10 @@ class volume_run {
 
 int run_volumes(std::string_view program, const std::vector<std::string_view>& arguments) {
   const parsed_volumes_arguments p = parse_volumes_arguments(arguments);
-  switch (p.what) {
-    case volumes_request::help:
-      sys::write_text(sys::stdout_fd, volumes_usage_text());
-      return exit_normal;
-    case volumes_request::version:
-      sys::write_text(sys::stdout_fd, join({"cdmg2csv-volumes ", version, "\n"}));
-      return exit_normal;
-    case volumes_request::worker: return serve_volumes();
-    case volumes_request::misuse: return workers::misuse("cdmg2csv-volumes", p.error);
-    case volumes_request::convert: break;
-  }
+  if (const int status =
+          workers::answer_request(p, "cdmg2csv-volumes", volumes_usage_text(), serve_volumes);
+      status >= 0)
+    return status;
   volume_run run(p.options);
   return workers::run_archive(run, p.options, program, true);
 }

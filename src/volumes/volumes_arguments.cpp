@@ -37,9 +37,7 @@ constexpr std::string_view usage =
     "interrupted, 2 on misuse or where no volume was found.\n";
 
 parsed_volumes_arguments misuse(std::string error) {
-  parsed_volumes_arguments p;
-  p.error = std::move(error);
-  return p;
+  return parsed_volumes_arguments::misuse(std::move(error));
 }
 
 }  // namespace
@@ -53,14 +51,11 @@ parsed_volumes_arguments parse_volumes_arguments(const std::vector<std::string_v
   volumes_options& o = p.options;
   for (std::size_t k = 0; k < arguments.size(); ++k) {
     const std::string_view a = arguments[k];
-    std::string error;
-    switch (workers::read_shared_option(arguments, k, o, error)) {
-      case workers::shared_option::taken: continue;
-      case workers::shared_option::help: p.what = volumes_request::help; return p;
-      case workers::shared_option::version: p.what = volumes_request::version; return p;
-      case workers::shared_option::worker: p.what = volumes_request::worker; return p;
-      case workers::shared_option::misuse: return misuse(error);
-      case workers::shared_option::none: break;
+    const workers::shared_option shared = workers::read_shared_option(arguments, k, o, p.error);
+    if (shared == workers::shared_option::taken) continue;
+    if (shared != workers::shared_option::none) {
+      p.what = workers::request_of(shared);
+      return p;
     }
     if (a == "--") {
       o.paths.insert(o.paths.end(), arguments.begin() + static_cast<long>(k) + 1, arguments.end());
@@ -75,7 +70,7 @@ parsed_volumes_arguments parse_volumes_arguments(const std::vector<std::string_v
   if (o.paths.empty())
     return misuse("takes one or more volumes or folders (see cdmg2csv-volumes --help)");
   if (o.resume && o.catalog.empty()) return misuse("--resume needs --catalog FILE");
-  p.what = volumes_request::convert;
+  p.what = workers::request::convert;
   return p;
 }
 

@@ -13,13 +13,7 @@ struct volumes_options : workers::shared_options {
   std::vector<std::string> paths;  // volumes, and folders to walk at any depth
 };
 
-enum class volumes_request { convert, help, version, worker, misuse };
-
-struct [[nodiscard]] parsed_volumes_arguments {
-  volumes_request what = volumes_request::misuse;
-  volumes_options options;
-  std::string error;  // with misuse: what is wrong, for the user
-};
+using parsed_volumes_arguments = workers::parsed_arguments<volumes_options>;
 
 /// Reads the command line (without the program's name).
 parsed_volumes_arguments parse_volumes_arguments(const std::vector<std::string_view>& arguments);

@@ -7,6 +7,7 @@
 #include "constants.h"
 #include "io/process.h"
 #include "io/system.h"
+#include "version.h"
 #include "workers/catalog_file.h"
 #include "workers/shared_options.h"
 #include "workers/stop_signals.h"
@@ -41,6 +42,24 @@ namespace cdmg2csv::workers {
 inline int misuse(std::string_view program, std::string_view why) {
   sys::write_text(sys::stderr_fd, std::string(program) + ": " + std::string(why) + "\n");
   return exit_misuse;
+}
+
+/// Answers a command line that asks for no run: --help with `usage`,
+/// --version, a worker's service by `serve`, a misuse. -1 where the run is
+/// to go on.
+template <class program_options>
+int answer_request(const parsed_arguments<program_options>& p, std::string_view program,
+                   std::string_view usage, int (*serve)()) {
+  switch (p.what) {
+    case request::help: sys::write_text(sys::stdout_fd, usage); return exit_normal;
+    case request::version:
+      sys::write_text(sys::stdout_fd, std::string(program) + " " + version + "\n");
+      return exit_normal;
+    case request::worker: return serve();
+    case request::misuse: return misuse(program, p.error);
+    case request::convert: break;
+  }
+  return -1;
 }
 
 /// Runs `p` with the options both programs take. `program_path` is how it

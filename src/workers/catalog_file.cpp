@@ -1,7 +1,5 @@
 #include "workers/catalog_file.h"
 
-#include "workers/temporary_names.h"
-
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -9,10 +7,11 @@
 #include <system_error>
 #include <thread>
 
-#include "workers/stop_signals.h"
-#include "workers/utf8_path.h"
 #include "constants.h"
 #include "io/system.h"
+#include "workers/stop_signals.h"
+#include "workers/temporary_names.h"
+#include "workers/utf8_path.h"
 
 namespace cdmg2csv::workers {
 namespace {

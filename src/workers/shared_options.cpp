@@ -41,6 +41,18 @@ shared_option read_shared_option(const std::vector<std::string_view>& arguments,
   return shared_option::none;
 }
 
+request request_of(shared_option s) {
+  switch (s) {
+    case shared_option::help: return request::help;
+    case shared_option::version: return request::version;
+    case shared_option::worker: return request::worker;
+    case shared_option::none:
+    case shared_option::taken: return request::convert;
+    case shared_option::misuse: break;
+  }
+  return request::misuse;
+}
+
 int jobs_of(const shared_options& o) {
   if (o.jobs > 0) return o.jobs;
   const int processors = static_cast<int>(std::thread::hardware_concurrency());

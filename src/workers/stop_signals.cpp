@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "workers/shared_options.h"
 #include "io/process.h"
 #include "io/system.h"
+#include "workers/shared_options.h"
 
 namespace cdmg2csv::workers {
 namespace {

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <system_error>
 
-#include "workers/utf8_path.h"
 #include "io/system.h"
 #include "text_case.h"
+#include "workers/utf8_path.h"
 
 namespace cdmg2csv::workers {
 namespace {
@@ -29,7 +29,9 @@ bool holds_ending(std::string_view name, std::string_view ending) {
 
 tree_walk::tree_walk(const std::string& folder, const std::string& ending, std::size_t window,
                      bool folder_links_told)
-    : ending_(ending), window_(std::max<std::size_t>(window, 1)), folder_links_told_(folder_links_told) {
+    : ending_(ending),
+      window_(std::max<std::size_t>(window, 1)),
+      folder_links_told_(folder_links_told) {
   std::error_code ec;
   level root;
   root.place = fs::absolute(path_from_utf8(folder), ec);
@@ -39,7 +41,7 @@ tree_walk::tree_walk(const std::string& folder, const std::string& ending, std::
 
 // What an entry is to the walk; false if it does not matter.
 bool tree_walk::classify(const fs::directory_entry& e, const std::string& name, entry& out,
-                           level& l) const {
+                         level& l) const {
   std::error_code ec;
   const fs::file_status status = e.symlink_status(ec);
   if (ec) {
