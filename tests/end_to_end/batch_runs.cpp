@@ -88,4 +88,18 @@ void held_file::release() {
   fd_ = -1;
 }
 
+run_result stopped_while_held(const std::string& dir, const std::string& held, run_options options,
+                              int sig) {
+  held_file file(dir + "/" + held);
+  EXPECT_TRUE(file.held()) << held;
+  if (!file.held()) return {};
+  options.own_process_group = true;
+  live_program p = start_program(dir, options);
+  EXPECT_TRUE(file.wait_until_wanted()) << "the run never reached " << held;
+  kill(-p.pid, sig);
+  const run_result r = wait_program(p, 10);
+  file.release();
+  return r;
+}
+
 }  // namespace cdmg2csv::testing

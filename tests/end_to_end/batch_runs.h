@@ -60,4 +60,11 @@ class held_file {
   int fd_ = -1;
 };
 
+/// The run of `options` in `dir`, in a process group of its own, stopped by
+/// `sig` to its group as it waits to open `held` (a path under `dir`).
+/// Fails the test, and runs nothing, where the file cannot be held or the
+/// run never reaches it.
+run_result stopped_while_held(const std::string& dir, const std::string& held, run_options options,
+                              int sig);
+
 }  // namespace cdmg2csv::testing

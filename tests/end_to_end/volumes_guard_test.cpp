@@ -478,15 +478,7 @@ TEST(LinuxOnlyVolumesGuard, AStopRemovesOnlyWhatTheRunMade) {
   put(dir.path(), "in/t.zip", zip_bytes({{.name = "CE.V2", .content = real_volume("CE89146.V2")}}));
   put(dir.path(), "in/t/.mine.partial", "the user's own\n");
   put(dir.path(), "in/t/.CE.V2.json.partial.bak", "the user's too\n");
-  held_file held(dir / "in/t.zip");
-  ASSERT_TRUE(held.held());
-  run_options o = volumes({"in"});
-  o.own_process_group = true;
-  live_program p = start_program(dir.path(), o);
-  ASSERT_TRUE(held.wait_until_wanted());
-  kill(-p.pid, SIGINT);
-  const run_result r = wait_program(p, 10);
-  held.release();
+  const run_result r = stopped_while_held(dir.path(), "in/t.zip", volumes({"in"}), SIGINT);
   EXPECT_TRUE(r.exited && r.status == 1) << r.status;
   EXPECT_SAME_TEXT(shown("INTERRUPTED  in/t.zip\n"
                          "passed over 1 file that is not a volume: in/t/.CE.V2.json.partial.bak\n"),
@@ -511,15 +503,7 @@ TEST(LinuxOnlyVolumesGuard, AStoppedResumeKeepsWhatItDidNotReach) {
   ASSERT_EQ(0, run_program(dir.path(), "", volumes(arguments)).status);
   fs::last_write_time(dir / "data/a/CE.V2",
                       fs::file_time_type::clock::now() + std::chrono::seconds(10));
-  held_file held(dir / "data/a/CE.V2");
-  ASSERT_TRUE(held.held());
-  run_options o = volumes(arguments);
-  o.own_process_group = true;
-  live_program p = start_program(dir.path(), o);
-  ASSERT_TRUE(held.wait_until_wanted());
-  kill(-p.pid, SIGINT);
-  const run_result r = wait_program(p, 10);
-  held.release();
+  const run_result r = stopped_while_held(dir.path(), "data/a/CE.V2", volumes(arguments), SIGINT);
   EXPECT_TRUE(r.out.starts_with("INTERRUPTED  data/a/CE.V2\n")) << r.out;
   EXPECT_LT(std::count(r.out.begin(), r.out.end(), '\n'), 30) << "every volume was reached";
   const std::string catalog = read_file(dir / "c.csv");
