@@ -1,6 +1,7 @@
 #include "end_to_end/batch_runs.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
