@@ -8,13 +8,16 @@
 //   (b) the batch I/O floor: P processes at once, each reading its share of
 //       the good records' components and writing table-sized files beside
 //       them (batch_io_floor),
-// and prints both medians and the median of the rounds' ratios. It then
+// and prints both medians and the median of the rounds' ratios. Given
+// --against=path/to/cdmg2csv-batch, another build is checked alike and
+// timed in the same rounds, and the median of this build's time over it
+// printed. It then
 // times the former way, the convert-records script, on a hundred records;
 // measures the peak memory of one worker converting record after record;
 // and the batch's peak memory over archives of 1,000 and 10,000 small
 // records.
 //
-// Usage: batch_bench [records] [rounds]
+// Usage: batch_bench [--against=PROGRAM] [records] [rounds]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -119,15 +122,23 @@ std::string worker_requests(const archive& a) {
 }  // namespace
 
 int main(int argc, char** argv) try {
-  const int records = argc > 1 ? std::atoi(argv[1]) : 1000;
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  std::vector<std::string> words(argv + 1, argv + argc);
+  std::string against_path;
+  if (!words.empty() && words[0].starts_with("--against=")) {
+    against_path = words[0].substr(std::string("--against=").size());
+    words.erase(words.begin());
+  }
+  const int records = words.size() > 0 ? std::atoi(words[0].c_str()) : 1000;
+  const int rounds = words.size() > 1 ? std::atoi(words[1].c_str()) : 5;
   if (records < bad_every || rounds < 1)
-    throw std::runtime_error("usage: batch_bench [records] [rounds]");
+    throw std::runtime_error("usage: batch_bench [--against=PROGRAM] [records] [rounds]");
   const int jobs = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   const std::string dir = scratch_folder("cdmg2csv-batch-bench");
   const std::string batch = copy_program(CDMG2CSV_BATCH_BINARY, dir, "cdmg2csv-batch");
   const std::string single = copy_program(CDMG2CSV_BINARY, dir, "cdmg2csv");
   const std::string floor = copy_program(CDMG2CSV_BATCH_IO_FLOOR, dir, "batch_io_floor");
+  const std::string against =
+      against_path.empty() ? "" : copy_program(against_path, dir, "against-batch");
 
   std::string sources[3];
   for (int c = 0; c < 3; ++c) {
@@ -150,21 +161,32 @@ int main(int argc, char** argv) try {
   }
   const std::string listing = dir + "/listing";
   // Exit status 1: the bad records fail, as they must.
+  if (!against.empty()) {
+    run(batch_command(against, jobs, a.folder), "/dev/null", listing, "/dev/null", 1);
+    check(a, listing);
+  }
   run(batch_command(batch, jobs, a.folder), "/dev/null", listing, "/dev/null", 1);
   check(a, listing);
 
-  std::vector<double> batch_times, floor_times, ratios;
+  // The variants in an order that turns from round to round.
+  const int variants = against.empty() ? 2 : 3;
+  std::vector<double> batch_times, floor_times, against_times, ratios, against_ratios;
   for (int k = 0; k < rounds; ++k) {
-    double t[2];
-    for (int i = 0; i < 2; ++i) {
-      const int at = (i + k) % 2;
-      t[at] = at == 0 ? run(batch_command(batch, jobs, a.folder), "/dev/null", "/dev/null",
-                            "/dev/null", 1)
-                      : run_floor(floor, list, jobs);
+    double t[3];
+    for (int i = 0; i < variants; ++i) {
+      const int at = (i + k) % variants;
+      const std::string& program = at == 2 ? against : batch;
+      t[at] = at == 1 ? run_floor(floor, list, jobs)
+                      : run(batch_command(program, jobs, a.folder), "/dev/null", "/dev/null",
+                            "/dev/null", 1);
     }
     batch_times.push_back(t[0]);
     floor_times.push_back(t[1]);
     ratios.push_back(t[0] / t[1]);
+    if (!against.empty()) {
+      against_times.push_back(t[2]);
+      against_ratios.push_back(t[0] / t[2]);
+    }
   }
   const double batch_rate = records / median(batch_times);
 
@@ -202,6 +224,9 @@ int main(int argc, char** argv) try {
   std::printf("I/O floor  %8.3f s\n", median(floor_times));
   std::printf("ratio      %8.2f  (median of the rounds' ratios; target at most 2)\n",
               median(ratios));
+  if (!against.empty())
+    std::printf("against %s: %.3f s; this build / it %.3f (median of the rounds' ratios)\n",
+                against_path.c_str(), median(against_times), median(against_ratios));
   std::printf(
       "convert-records, %d records: %.2f s, %.1f records/s: the batch is %.0f times as "
       "fast (target at least 50)\n",
