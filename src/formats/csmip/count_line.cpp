@@ -4,6 +4,7 @@
 
 #include "formats/csmip/csmip_format.h"
 #include "formats/decimal_text.h"
+#include "formats/fixed_fields.h"
 #include "formats/volume_text.h"
 #include "text_case.h"
 
@@ -61,30 +62,6 @@ bool plain_decimal(std::string_view s) {
 std::string_view strip_end_punctuation(std::string_view s) {
   while (!s.empty() && (s.back() == '.' || s.back() == ',' || s.back() == ')')) s.remove_suffix(1);
   return s;
-}
-
-// "(8f9.6)": eight fields of nine columns. Zero layout when it is no tag.
-block_layout format_tag(std::string_view token) {
-  if (token.size() < 5 || token.front() != '(' || token.back() != ')') return {};
-  std::string_view inner = token.substr(1, token.size() - 2);
-  std::size_t letter = inner.find_first_of("fFeEgGdD");
-  if (letter == std::string_view::npos) return {};
-  std::size_t point = inner.find('.', letter);
-  std::string_view count = inner.substr(0, letter);
-  std::string_view width = inner.substr(letter + 1, point - letter - 1);
-  // A field of a thousand columns, or a thousand to a line, is no layout.
-  constexpr std::size_t most_layout_digits = 3;
-  if (!all_digits(count) || !all_digits(width) || count.size() > most_layout_digits ||
-      width.size() > most_layout_digits)
-    return {};
-  std::string_view decimals =
-      point == std::string_view::npos ? std::string_view{} : inner.substr(point + 1);
-  constexpr std::size_t most_decimal_digits = 2;
-  const int stated = all_digits(decimals) && decimals.size() <= most_decimal_digits
-                         ? static_cast<int>(to_size(decimals))
-                         : -1;
-  if (to_size(width) == 0 || to_size(count) == 0) return {};
-  return {to_size(width), to_size(count), stated};
 }
 
 series_kind kind_of(std::string_view line) {

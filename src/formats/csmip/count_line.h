@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/fixed_fields.h"
 #include "formats/volume.h"
 #include "formats/volume_error.h"
 
@@ -14,15 +15,6 @@
 // Its words are found by what they are, not by where they stand.
 
 namespace cdmg2csv::volumes::csmip {
-
-/// The fields of a data block's lines: `width` columns each, `per_line` to
-/// a full line; zero where the file does not say (no format tag). `decimals`
-/// the digits after the point the tag states, -1 where it states none.
-struct block_layout {
-  std::size_t width = 0;
-  std::size_t per_line = 0;
-  int decimals = -1;
-};
 
 struct count_line {
   long long points = 0;

@@ -59,6 +59,8 @@ inline constexpr std::size_t channel_number_digits = 6;
 inline constexpr std::string_view station_channel_label = "sta chn:";
 inline constexpr std::string_view location_label = "location:";
 inline constexpr std::string_view orientation_unit = "deg";
+// Orientations that are no azimuth: "Up", "Down", "Vert".
+inline constexpr std::string_view vertical_words[] = {"up", "down", "vert"};
 inline constexpr std::string_view points_label = "no. of points";
 inline constexpr std::string_view corrected_points_label = "points of instrument";
 inline constexpr std::string_view max_label = "max =";

@@ -7,10 +7,19 @@
 namespace cdmg2csv::volumes::csmip {
 namespace {
 
+bool starts_v2(std::string_view line) {
+  return starts_with_word(line, v2_first_line);
+}
+
+// A RAW begins as a V1 does.
+bool starts_v1(std::string_view line) {
+  return starts_with_word(line, v1_first_line);
+}
+
 const volume_reader family[] = {
-    {volume_layout::v2, v2_first_line, is_v2, read_v2},
-    {volume_layout::v1, v1_first_line, is_v1, read_v1},
-    {volume_layout::raw, raw_first_line, is_raw, read_raw},
+    {volume_layout::v2, starts_v2, is_v2, read_v2},
+    {volume_layout::v1, starts_v1, is_v1, read_v1},
+    {volume_layout::raw, starts_v1, is_raw, read_raw},
 };
 
 }  // namespace

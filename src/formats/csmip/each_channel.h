@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "formats/add_channel.h"
+#include "formats/csmip/read_headers.h"
 #include "formats/volume.h"
 #include "formats/volume_error.h"
 #include "formats/volume_text.h"
@@ -11,11 +13,6 @@
 // lines between them, each added to the volume once read whole.
 
 namespace cdmg2csv::volumes::csmip {
-
-/// Adds a channel read whole to the volume, taking the station's facts from
-/// the first. repeated_channel when the volume has its number already, as
-/// two tables of one name cannot be written.
-volume_error add_channel(channel c, volume& v);
 
 /// Reads every channel of `lines` into `v` by `read_channel(lines, at, c)`,
 /// which reads one from lines[at] on and leaves `at` past it; fails on the
@@ -27,6 +24,8 @@ volume_error read_each_channel(const text_lines& lines, volume& v, read_one read
     channel c;
     volume_error e = read_channel(lines, at, c);
     if (failed(e)) return e;
+    // The station's facts are the first channel's.
+    if (v.channels.empty()) read_station_facts(c, v);
     e = add_channel(std::move(c), v);
     if (failed(e)) return e;
   }

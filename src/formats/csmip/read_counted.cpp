@@ -1,7 +1,5 @@
 #include "formats/csmip/read_counted.h"
 
-#include <cstdint>
-#include <limits>
 #include <span>
 #include <utility>
 
@@ -45,13 +43,6 @@ volume_error missing(const text_lines& lines, std::size_t at, int channel, serie
   volume_error e = line_error(volume_error_kind::missing_series, lines, at, channel);
   e.series = kind_name(kind);
   return e;
-}
-
-// Whether times k × dt of every row fit the exact arithmetic of the table.
-bool times_fit(const channel& c) {
-  const std::size_t rows = c.series.empty() ? 0 : c.series.front().fields.size();
-  return rows < 2 || static_cast<std::uint64_t>(c.dt_scaled) <=
-                         std::numeric_limits<std::uint64_t>::max() / (rows - 1);
 }
 
 // One series of `kind` from its count line at lines[at]; leaves `at` after
@@ -122,13 +113,6 @@ volume_error read_channel(const text_lines& lines, std::size_t& at, channel& c,
     }
     e = read_series(lines, at, c, kind);
     if (failed(e)) return e;
-  }
-  if (!times_fit(c)) {
-    volume_error beyond = error_at(volume_error_kind::times_beyond, c.series.front().count_line);
-    beyond.channel = c.number;
-    beyond.found = static_cast<long long>(c.series.front().fields.size());
-    beyond.text = c.dt_text;
-    return beyond;
   }
   at = skip_blank_lines(lines, at);
   return take_end_line(lines, at, c.number);

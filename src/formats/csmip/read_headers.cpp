@@ -82,12 +82,20 @@ bool read_channel_line(std::string_view line, channel& c) {
   std::string_view orientation = first_token(rest);
   std::string_view after = trim_left(rest.substr(orientation.size()));
   std::string_view unit = first_token(after);
-  if (starts_with_word(unit, "deg")) {
+  if (starts_with_word(unit, orientation_unit)) {
     orientation = rest.substr(0, static_cast<std::size_t>(unit.data() - rest.data()) + unit.size());
     after = after_token(after, unit);
   }
   c.orientation = orientation;
   c.location = trim(after);
+  if (!unit.empty() && starts_with_word(unit, orientation_unit) &&
+      is_decimal(first_token(orientation))) {
+    c.azimuth_deg = decimal_value(first_token(orientation));
+    c.vertical = false;
+  } else {
+    for (std::string_view word : vertical_words)
+      if (starts_with_word(orientation, word)) c.vertical = true;
+  }
   return true;
 }
 
@@ -128,6 +136,12 @@ bool is_hemisphere_token(std::string_view t, char a, char b) {
   if (t.size() < 2) return false;
   char h = t.back();
   return (h == a || h == b) && is_decimal(t.substr(0, t.size() - 1));
+}
+
+// "40.941N" is 40.941, "123.633W" -123.633.
+double degrees(std::string_view text, char negative) {
+  const double value = decimal_value(text.substr(0, text.size() - 1));
+  return text.back() == negative ? -value : value;
 }
 
 std::string_view without_comma(std::string_view t) {
@@ -211,11 +225,13 @@ void read_station_facts(const channel& c, volume& v) {
   std::string_view latitude = first_token(rest);
   if (is_hemisphere_token(without_comma(latitude), 'N', 'S')) {
     v.latitude = without_comma(latitude);
+    v.latitude_deg = degrees(v.latitude, 'S');
     rest = after_token(rest, latitude);
     if (rest.starts_with(",")) rest = trim_left(rest.substr(1));
     std::string_view longitude = first_token(rest);
     if (is_hemisphere_token(without_comma(longitude), 'E', 'W')) {
       v.longitude = without_comma(longitude);
+      v.longitude_deg = degrees(v.longitude, 'W');
       rest = after_token(rest, longitude);
     }
   }
