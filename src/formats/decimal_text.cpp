@@ -159,6 +159,19 @@ bool step_of_text(std::string_view text, long long& scaled, int& decimals) {
   return true;
 }
 
+std::string millis_to_seconds(std::string_view text) {
+  if (!is_decimal(text) || text.find_first_of("EeDd+-") != std::string_view::npos) return {};
+  constexpr std::size_t places = 3;
+  const std::size_t point = text.find('.');
+  std::string whole(text.substr(0, point));
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+  if (whole.size() <= places) whole.insert(0, places + 1 - whole.size(), '0');
+  const std::size_t split = whole.size() - places;
+  return join({std::string_view(whole).substr(0, split), ".", std::string_view(whole).substr(split),
+               fraction});
+}
+
 bool step_of_rate(long long rate, long long& scaled, int& decimals) {
   if (rate <= 0) return false;
   long long unit = 1;  // 10^decimals

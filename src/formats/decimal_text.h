@@ -45,6 +45,10 @@ int decimals_of(std::string_view text);
 /// max_step_decimals or more than max_step_digits in all.
 bool step_of_text(std::string_view text, long long& scaled, int& decimals);
 
+/// A plain decimal of milliseconds as seconds, exactly ("5.000000" is
+/// "0.005000000"); empty where `text` is no plain decimal without a sign.
+std::string millis_to_seconds(std::string_view text);
+
 /// The step of a sample rate, 1/rate s, when that is an exact decimal of at
 /// most max_step_decimals places (200/s is 0.005). False otherwise.
 bool step_of_rate(long long rate, long long& scaled, int& decimals);

@@ -15,9 +15,9 @@ namespace cdmg2csv::volumes {
 
 struct volume_reader {
   volume_layout layout;
-  /// What its first line begins with, in any case, after blanks: for a look
-  /// at a file's first line alone.
-  std::string_view first_line;
+  /// Whether a file's first line (without its line end) begins a volume of
+  /// its family: for a look at the first line alone.
+  bool (*starts)(std::string_view first_line);
   /// Whether `head`, the volume's start (its first line at least), is this
   /// layout, where its first line alone cannot tell.
   bool (*recognise)(std::string_view head);

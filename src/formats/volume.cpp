@@ -7,6 +7,22 @@ std::string_view layout_name(volume_layout layout) {
     case volume_layout::v1: return "V1";
     case volume_layout::v2: return "V2";
     case volume_layout::raw: return "RAW";
+    case volume_layout::v0c: return "V0C";
+    case volume_layout::v1c: return "V1C";
+    case volume_layout::v2c: return "V2C";
+    case volume_layout::none: break;
+  }
+  return "";
+}
+
+std::string_view family_name(volume_layout layout) {
+  switch (layout) {
+    case volume_layout::v1:
+    case volume_layout::v2:
+    case volume_layout::raw: return "CSMIP";
+    case volume_layout::v0c:
+    case volume_layout::v1c:
+    case volume_layout::v2c: return "COSMOS";
     case volume_layout::none: break;
   }
   return "";

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@ enum class volume_layout {
   v1,    // uncorrected: one acceleration series per channel, a count line each
   v2,    // corrected: acceleration, velocity and displacement, a count line each
   raw,   // analog: time/value pairs, no count line
+  v0c,   // COSMOS raw: counts, one record per channel
+  v1c,   // COSMOS uncorrected
+  v2c,   // COSMOS corrected: acceleration, velocity and displacement, a record each
 };
 
 enum class series_kind { acceleration, velocity, displacement };
@@ -30,6 +34,7 @@ struct stated_peak {
   std::string units;       // as written after the value, e.g. "g" or "cm/sec/sec"
   std::string time;        // seconds
   std::string data_value;  // the value in the data's units, as the reader judges them
+  bool magnitude = false;  // whether the value may be a magnitude, its sign not said
 };
 
 /// One series of samples: the field texts as written, trimmed of blanks.
@@ -37,18 +42,31 @@ struct data_series {
   series_kind kind = series_kind::acceleration;
   std::string units_text;        // as written, e.g. "cm/sec2", "G/10"
   std::string units;             // the column spelling, e.g. "cm_s2", "g_10"
+  int units_code = -1;           // the code a file states beside the units; -1 where none
   long long stated_points = -1;  // its count line's number; -1 where none
   std::size_t count_line = 0;    // 1-based line of its count line; 0 where none
   std::vector<std::string_view> fields;
   stated_peak peak;
 };
 
+/// A channel's identity in the networks' naming, where the file states it;
+/// each empty where not.
+struct channel_codes {
+  std::string network;   // "CE", "NP"
+  std::string station;   // "23837", "1795"
+  std::string location;  // "--", "00"
+  std::string channel;   // "HNE"
+};
+
 struct channel {
-  int number = 0;                // as the header states it ("Chan N:")
-  int station_channel = 0;       // the channel's number at the station ("Sta Chn: N"); 0 where none
-  std::string orientation;       // e.g. "360 Deg", "UP"
-  std::string location;          // after "Location:", else what the channel line says after
-                                 // the orientation
+  int number = 0;           // as the header states it ("Chan N:")
+  int station_channel = 0;  // the channel's number at the station ("Sta Chn: N"); 0 where none
+  std::string orientation;  // e.g. "360 Deg", "UP"
+  std::string location;     // after "Location:", else what the channel line says after
+                            // the orientation
+  std::optional<double> azimuth_deg;  // clockwise from north, where stated
+  std::optional<bool> vertical;       // where the orientation says which
+  channel_codes codes;
   long long stated_points = -1;  // "No. of Points" or "N points of ..."; -1 where none
   std::string dt_text;      // the step as the file states it, leading zero added; empty for pairs
   double dt = 0;            // the same as a number, for the sidecar only
@@ -59,8 +77,11 @@ struct channel {
   std::string filter_band;                    // as written after "filtered with"; empty where none
   std::size_t first_line = 0;                 // 1-based line where its text header begins
   std::vector<std::string_view> text_header;  // verbatim, without line ends
+  std::vector<std::string_view> comments;     // verbatim, where the layout has comment lines
   std::vector<std::string_view> integer_header;  // fields as written, trimmed
   std::vector<std::string_view> real_header;     // fields as written, trimmed
+  double unknown_integer = -999;                 // the header values that mean "not known"
+  double unknown_real = -999;
 };
 
 struct volume {
@@ -68,10 +89,14 @@ struct volume {
   std::string source_name;  // the file's name, without its folder
   std::string station_number;
   std::string station_name;
-  std::string latitude;    // as written, e.g. "40.941N"
-  std::string longitude;   // as written, e.g. "123.633W"
-  std::string instrument;  // as written, e.g. "Etna  s/n 2500"
-  std::string start_time;  // as written after "Start time:" or "Trigger time:"
+  std::string latitude;                 // as written, e.g. "40.941N"
+  std::string longitude;                // as written, e.g. "123.633W"
+  std::string instrument;               // as written, e.g. "Etna  s/n 2500"
+  std::string start_time;               // as written after "Start time:" or "Trigger time:"
+  std::string start_time_utc;           // ISO 8601, "2020-05-15T11:03:06.788Z", where stated fully
+  std::optional<double> latitude_deg;   // north positive
+  std::optional<double> longitude_deg;  // east positive
+  std::optional<double> elevation_m;
   std::vector<channel> channels;
   std::shared_ptr<const std::string> bytes;  // the whole file, which the views point into
 };
@@ -83,8 +108,10 @@ inline int table_number(const channel& c) {
   return c.station_channel > 0 ? c.station_channel : c.number;
 }
 
-/// "V1", "V2" or "RAW"; "" for none.
+/// "V1", "V2", "RAW", "V0C", "V1C" or "V2C"; "" for none.
 std::string_view layout_name(volume_layout layout);
+/// The family a layout belongs to: "CSMIP" or "COSMOS"; "" for none.
+std::string_view family_name(volume_layout layout);
 /// "acceleration", "velocity" or "displacement".
 std::string_view kind_name(series_kind kind);
 

@@ -34,7 +34,8 @@ std::string reason_text(const volume_error& e) {
     case volume_error_kind::cannot_read: return join({"cannot read: ", e.detail});
     case volume_error_kind::not_a_volume:
       return join(
-          {"not a volume: its first line starts none of the layouts read (V1, V2, RAW), "
+          {"not a volume: its first line starts none of the layouts read (V1, V2, RAW, V0c, "
+           "V1c, V2c), "
            "found ",
            quoted(e.text)});
     case volume_error_kind::empty_file: return "not a volume: the file is empty";
@@ -92,6 +93,17 @@ std::string reason_text(const volume_error& e) {
           {series_of(e), " is at a step of ", e.text, " s, the acceleration at ", e.detail, " s"});
     case volume_error_kind::cannot_write:
       return join({"cannot write ", quoted(e.text), ": ", e.detail});
+    case volume_error_kind::no_text_line_count:
+      return join(
+          {"expected a record's first line stating its text lines (\"with N text "
+           "lines\"), found ",
+           quoted(e.text)});
+    case volume_error_kind::bad_label_line:
+      return join({"expected ", e.detail, ", found ", quoted(e.text)});
+    case volume_error_kind::unknown_units:
+      return join({"the units code ", found, " of ", quoted(e.text), " is none known"});
+    case volume_error_kind::no_step:
+      return join({"channel ", channel, " states no step of its samples"});
   }
   return "unknown failure";
 }

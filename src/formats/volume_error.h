@@ -40,6 +40,10 @@ enum class volume_error_kind {
   uneven_points,  // a channel's series differ in points (found: this one's, stated: the first's)
   uneven_step,    // a channel's series differ in step (text: this one's, detail: the first's)
   cannot_write,   // a table or the sidecar cannot be written or put in place
+  no_text_line_count,  // a record's first line states no count of its text lines
+  bad_label_line,      // a header's label line is not there (detail: which label)
+  unknown_units,       // a data line's units code is none known (found: the code)
+  no_step,             // a channel states no step of its samples
 };
 
 /// A failure, located: 1-based line and column range (0 where none applies),

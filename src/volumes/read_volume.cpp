@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/cosmos/cosmos_readers.h"
 #include "formats/csmip/component_file.h"
 #include "formats/csmip/csmip_readers.h"
 #include "formats/readers.h"
@@ -22,7 +23,13 @@ struct family {
 
 const family families[] = {
     {csmip::readers, csmip::file_endings},
+    {cosmos::readers, cosmos::file_endings},
 };
+
+// The endings of data files the archives hand out beside the volumes read
+// here, spectra and other agencies' series, which no family reads yet: such
+// a file fails by name rather than being passed over as no volume.
+constexpr std::string_view endings_not_read[] = {".v3", ".v3c", ".smc", ".at2", ".vt2", ".dt2"};
 
 // Every family's readers, in the order they are asked.
 const std::vector<volume_reader>& all_readers() {
@@ -46,9 +53,14 @@ volume_error not_a_volume_error(std::string_view first_bytes) {
 }
 
 bool has_data_ending(std::string_view name) {
+  auto ends_with = [&](std::string_view ending) {
+    return name.size() > ending.size() && ends_with_but_case(name, ending);
+  };
   for (const family& f : families)
     for (std::string_view ending : f.endings())
-      if (name.size() > ending.size() && ends_with_but_case(name, ending)) return true;
+      if (ends_with(ending)) return true;
+  for (std::string_view ending : endings_not_read)
+    if (ends_with(ending)) return true;
   return false;
 }
 
@@ -59,7 +71,7 @@ bool is_component_file(std::string_view text) {
 bool is_volume(std::string_view first_bytes) {
   const std::string_view line = first_line(first_bytes);
   for (const volume_reader& r : all_readers())
-    if (starts_with_word(line, r.first_line)) return true;
+    if (r.starts(line)) return true;
   return false;
 }
 

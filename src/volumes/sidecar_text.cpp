@@ -1,6 +1,9 @@
 #include "volumes/sidecar_text.h"
 
+#include <charconv>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
 
 #include "formats/decimal_text.h"
 #include "volumes/channel_table.h"
@@ -39,10 +42,42 @@ json text_or_null(std::string_view s) {
   return s.empty() ? json(nullptr) : json(as_utf8(s));
 }
 
-json coordinate(std::string_view text) {
-  if (text.size() < 2) return nullptr;
-  double value = decimal_value(text.substr(0, text.size() - 1));
-  return (text.back() == 'S' || text.back() == 'W') ? -value : value;
+template <class number>
+json number_or_null(const std::optional<number>& value) {
+  return value ? json(*value) : json(nullptr);
+}
+
+// Header values as numbers (whole ones as such), the unknown value as null.
+json header_values(const std::vector<std::string_view>& fields, double unknown) {
+  json values = json::array();
+  for (std::string_view text : fields) {
+    const double value = decimal_value(text);
+    if (value == unknown) {
+      values.push_back(nullptr);
+      continue;
+    }
+    long long whole = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), whole);
+    if (ec == std::errc{} && end == text.data() + text.size()) {
+      values.push_back(whole);
+    } else {
+      values.push_back(value);
+    }
+  }
+  return values;
+}
+
+json lines_of(const std::vector<std::string_view>& lines) {
+  json text = json::array();
+  for (std::string_view line : lines) text.push_back(as_utf8(line));
+  return text;
+}
+
+json codes_of(const channel_codes& codes) {
+  return {{"network", text_or_null(codes.network)},
+          {"station", text_or_null(codes.station)},
+          {"location", text_or_null(codes.location)},
+          {"channel", text_or_null(codes.channel)}};
 }
 
 json peak_of(const stated_peak& p) {
@@ -53,6 +88,7 @@ json peak_of(const stated_peak& p) {
 json series_of(const data_series& s) {
   return {{"quantity", kind_name(s.kind)},
           {"units", text_or_null(s.units_text)},
+          {"units_code", s.units_code >= 0 ? json(s.units_code) : json(nullptr)},
           {"column", table_header_column(s)},
           {"points", s.fields.size()},
           {"stated_points", s.stated_points >= 0 ? json(s.stated_points) : json(nullptr)},
@@ -62,12 +98,13 @@ json series_of(const data_series& s) {
 json channel_of(const volume& v, const channel& c) {
   json series = json::array();
   for (const data_series& s : c.series) series.push_back(series_of(s));
-  json text = json::array();
-  for (std::string_view line : c.text_header) text.push_back(as_utf8(line));
   std::size_t points = c.series.empty() ? 0 : c.series.front().fields.size();
   return {{"number", c.number},
           {"station_channel", c.station_channel > 0 ? json(c.station_channel) : json(nullptr)},
+          {"codes", codes_of(c.codes)},
           {"orientation", as_utf8(c.orientation)},
+          {"azimuth_deg", number_or_null(c.azimuth_deg)},
+          {"vertical", number_or_null(c.vertical)},
           {"location", as_utf8(c.location)},
           {"table", as_utf8(table_name(v.source_name, table_number(c)))},
           {"points", points},
@@ -77,7 +114,10 @@ json channel_of(const volume& v, const channel& c) {
           {"time_from", c.times.empty() ? "dt" : "file"},
           {"series", series},
           {"filter_band", text_or_null(c.filter_band)},
-          {"text_header", text}};
+          {"text_header", lines_of(c.text_header)},
+          {"comments", lines_of(c.comments)},
+          {"integer_header", header_values(c.integer_header, c.unknown_integer)},
+          {"real_header", header_values(c.real_header, c.unknown_real)}};
 }
 
 }  // namespace
@@ -103,16 +143,19 @@ std::string sidecar_text(const volume& v) {
   json channels = json::array();
   for (const channel& c : v.channels) channels.push_back(channel_of(v, c));
   json doc = {{"type", layout_name(v.layout)},
+              {"family", family_name(v.layout)},
               {"source", as_utf8(v.source_name)},
               {"station",
                {{"number", text_or_null(v.station_number)},
                 {"name", text_or_null(v.station_name)},
                 {"latitude", text_or_null(v.latitude)},
                 {"longitude", text_or_null(v.longitude)},
-                {"latitude_deg", coordinate(v.latitude)},
-                {"longitude_deg", coordinate(v.longitude)}}},
+                {"latitude_deg", number_or_null(v.latitude_deg)},
+                {"longitude_deg", number_or_null(v.longitude_deg)},
+                {"elevation_m", number_or_null(v.elevation_m)}}},
               {"instrument", text_or_null(v.instrument)},
               {"start_time", text_or_null(v.start_time)},
+              {"start_time_utc", text_or_null(v.start_time_utc)},
               {"channels", channels}};
   // Every text is UTF-8 already; the replacing handler only makes sure that
   // no exception can leave here.

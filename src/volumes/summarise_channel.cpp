@@ -105,7 +105,9 @@ bool peak_agrees(const channel& c, const data_series& s, const std::string& stat
   const double tolerance =
       (half_unit(stated) + peak_relative_tolerance * std::fabs(value)) * (1 + rounding);
   for (std::size_t k : p.ties) {
-    const bool same_value = std::fabs(decimal_value(s.fields[k]) - value) <= tolerance;
+    const double found = decimal_value(s.fields[k]);
+    const bool same_value = std::fabs(found - value) <= tolerance ||
+                            (s.peak.magnitude && std::fabs(std::fabs(found) - value) <= tolerance);
     const bool same_time =
         s.peak.time.empty() ||
         std::fabs(decimal_value(sample_time(c, k)) - decimal_value(s.peak.time)) <=

@@ -31,7 +31,8 @@ struct channel_summary {
 /// largest magnitude found, within half a unit of the stated value's last
 /// decimal (and peak_slack), at one of the times the largest magnitude
 /// occurs (within half a unit of the stated time's last decimal). A peak
-/// stated in g against data in g/10 is scaled to g/10 first.
+/// stated in g against data in g/10 is scaled to g/10 first; one the reader
+/// takes for a magnitude agrees with a sample of either sign.
 channel_summary summarise_channel(const volume& v, const channel& c);
 
 /// The number the channel's table is named after (as `table_number`).

@@ -53,6 +53,10 @@ std::string real_volume(const std::string& name) {
   return read_file(CDMG2CSV_SOURCE_DIR "/tests/data/volumes/" + name);
 }
 
+std::string real_format_file(const std::string& name) {
+  return read_file(CDMG2CSV_SOURCE_DIR "/tests/data/formats/" + name);
+}
+
 std::string catalog_header_line() {
   return "folder,record,status,rows,station,peak_x,time_x,peak_y,time_y,peak_z,time_z,rate_check,"
          "points_x,points_y,points_z,length_check,reason\n";

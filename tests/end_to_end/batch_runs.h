@@ -32,6 +32,8 @@ run_options volumes(std::vector<std::string> arguments);
 
 /// The bytes of the real volume of that name in the test data.
 std::string real_volume(const std::string& name);
+/// The real file `name` of another family (tests/data/formats).
+std::string real_format_file(const std::string& name);
 
 }  // namespace cdmg2csv::testing
 

@@ -37,24 +37,30 @@ std::vector<std::string> files_holding(const std::string& dir, const std::string
   return found;
 }
 
-// A folder of mixed files, as a download leaves it: volumes at two depths,
-// a readme and a spectra file, which are passed over in silence.
+// A folder of mixed files, as a download leaves it: volumes of both
+// families at two depths, a readme, which is passed over and listed, and a
+// spectra file, which is a data file not read and fails by name.
 TEST(Volumes, AFolderOfMixedFiles) {
   scratch_dir dir;
   put(dir.path(), "data/a/CE89146.V1", real_volume("CE89146.V1"));
   put(dir.path(), "data/a/CE89146.V2", real_volume("CE89146.V2"));
   put(dir.path(), "data/a/README.txt", "Station 89146\n");
   put(dir.path(), "data/a/CE89146.V3", "Response spectra of corrected accelerogram\n");
+  put(dir.path(), "data/b/NP1795-n.305.v0c", real_format_file("NP1795-n.305.v0c"));
   put(dir.path(), "data/b/deeper/NEWPORT.RAW", real_volume("NEWPORT.RAW"));
   put(dir.path(), "data/ce36456p_CE36456.V2", real_volume("ce36456p_CE36456.V2"));
   const run_result r = run_program(dir.path(), "", volumes({"--catalog", "catalog.csv", "data"}));
-  EXPECT_TRUE(r.exited && r.status == 0) << r.status << " " << r.err;
+  EXPECT_TRUE(r.exited && r.status == 1) << r.status << " " << r.err;
   EXPECT_SAME_TEXT(
       shown("ok  data/a/CE89146.V1  3 channels\n"
             "ok  data/a/CE89146.V2  3 channels\n"
+            "FAILED  data/a/CE89146.V3  CE89146.V3:1: not a volume: its first line starts none "
+            "of the layouts read (V1, V2, RAW, V0c, V1c, V2c), found \"Response spectra of "
+            "corrected accelerogram\"\n"
+            "ok  data/b/NP1795-n.305.v0c  3 channels\n"
             "ok  data/b/deeper/NEWPORT.RAW  3 channels\n"
             "ok  data/ce36456p_CE36456.V2  3 channels\n"
-            "passed over 2 files that are not volumes: data/a/CE89146.V3, data/a/README.txt\n"),
+            "passed over 1 file that is not a volume: data/a/README.txt\n"),
       r.out);
   EXPECT_EQ("", r.err);
   EXPECT_EQ(
@@ -78,12 +84,21 @@ TEST(Volumes, AFolderOfMixedFiles) {
       shown("data/a/CE89146.V1") +
       ",1,,360 Deg,89146,ok,13200,0.005,g,0.079180,30.590,0.079,30.590,,\n"))
       << catalog;
-  // A row per channel, and one for each file passed over, in path order.
-  EXPECT_NE(std::string::npos,
-            catalog.find("\n" + shown("data/a/CE89146.V3") +
-                         ",,,,,passed over,,,,,,,,,\"CE89146.V3:1: not a volume"))
+  // A row per channel, and one for each file failed or passed over, in path order.
+  EXPECT_NE(std::string::npos, catalog.find("\n" + shown("data/a/CE89146.V3") +
+                                            ",,,,,failed,,,,,,,,,\"CE89146.V3:1: not a volume"))
       << catalog;
-  EXPECT_EQ(15, std::count(catalog.begin(), catalog.end(), '\n'));
+  EXPECT_NE(std::string::npos,
+            catalog.find("\n" + shown("data/a/README.txt") +
+                         ",,,,,passed over,,,,,,,,,\"README.txt:1: not a volume"))
+      << catalog;
+  // The raw counts' channels, every check passing: the stated peak is a magnitude.
+  EXPECT_NE(std::string::npos,
+            catalog.find("\n" + shown("data/b/NP1795-n.305.v0c") +
+                         ",3,,Up,1795,ok,20000,0.005,counts,-2378684,46.310,2378684.000000,"
+                         "46.310000,,\n"))
+      << catalog;
+  EXPECT_EQ(18, std::count(catalog.begin(), catalog.end(), '\n'));
 }
 
 TEST(Volumes, Misuse) {
@@ -186,7 +201,7 @@ TEST(Volumes, AFailedVolumeSaysWhereAndLeavesNothing) {
       {"cut short", v2.substr(0, v2.size() / 6), ""},
       {"not a volume, given by name", "Response spectra\n",
        "FAILED  data/CE89146.V2  CE89146.V2:1: not a volume: its first line starts none of the "
-       "layouts read (V1, V2, RAW), found \"Response spectra\"\n"},
+       "layouts read (V1, V2, RAW, V0c, V1c, V2c), found \"Response spectra\"\n"},
   };
   for (const failure_case& c : cases) {
     SCOPED_TRACE(c.name);

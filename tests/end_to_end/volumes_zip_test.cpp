@@ -41,13 +41,15 @@ std::string rows_after(const std::string& catalog, const std::string& prefix) {
   return rows;
 }
 
-// A station zip, deflated, with a spectra file and a folder, and an event
-// zip of it, stored, with one more station zip inside it: two deep.
+// A station zip, deflated, with volumes of both families, a readme and a
+// folder, and an event zip of it, stored, with one more station zip inside
+// it: two deep.
 TEST(VolumesZip, SameTablesAsTheVolumesUnzipped) {
   scratch_dir dir;
   put(dir.path(), "plain/sta/CHAN001.V2", real_volume("CE89146.V2"));
   put(dir.path(), "plain/CE89146.V1", real_volume("CE89146.V1"));
   put(dir.path(), "plain/sta/NEWPORT.RAW", real_volume("NEWPORT.RAW"));
+  put(dir.path(), "plain/sta/CE23837.V1C", real_format_file("CE23837.V1C"));
   const run_result plain =
       run_program(dir.path(), "", volumes({"--catalog", "plain.csv", "plain"}));
   ASSERT_EQ(0, plain.status) << plain.err;
@@ -55,7 +57,8 @@ TEST(VolumesZip, SameTablesAsTheVolumesUnzipped) {
   const std::string station = zip_bytes({
       {.name = "CE89146.V1", .content = real_volume("CE89146.V1"), .method = 8},
       {.name = "sta/CHAN001.V2", .content = real_volume("CE89146.V2"), .method = 8},
-      {.name = "sta/CHAN001.V3", .content = "Response spectra\n", .method = 0},
+      {.name = "sta/CE23837.V1C", .content = real_format_file("CE23837.V1C"), .method = 8},
+      {.name = "sta/readme.txt", .content = "Station notes\n", .method = 0},
       {.name = "sta/NEWPORT.RAW", .content = real_volume("NEWPORT.RAW"), .method = 0},
   });
   const std::string inner = zip_bytes({{.name = "deep.zip", .content = station, .method = 8}});
@@ -67,19 +70,22 @@ TEST(VolumesZip, SameTablesAsTheVolumesUnzipped) {
   EXPECT_TRUE(zipped.exited && zipped.status == 0) << zipped.err;
   EXPECT_SAME_TEXT(
       shown("ok  in/event.zip/st1.zip/CE89146.V1  3 channels\n"
+            "ok  in/event.zip/st1.zip/sta/CE23837.V1C  3 channels\n"
             "ok  in/event.zip/st1.zip/sta/CHAN001.V2  3 channels\n"
             "ok  in/event.zip/st1.zip/sta/NEWPORT.RAW  3 channels\n"
             "ok  in/event.zip/st2.zip/deep.zip/CE89146.V1  3 channels\n"
+            "ok  in/event.zip/st2.zip/deep.zip/sta/CE23837.V1C  3 channels\n"
             "ok  in/event.zip/st2.zip/deep.zip/sta/CHAN001.V2  3 channels\n"
             "ok  in/event.zip/st2.zip/deep.zip/sta/NEWPORT.RAW  3 channels\n"
             "ok  in/station.zip/CE89146.V1  3 channels\n"
+            "ok  in/station.zip/sta/CE23837.V1C  3 channels\n"
             "ok  in/station.zip/sta/CHAN001.V2  3 channels\n"
             "ok  in/station.zip/sta/NEWPORT.RAW  3 channels\n"
-            "passed over 3 files that are not volumes: in/event.zip/st1.zip/sta/CHAN001.V3, "
-            "in/event.zip/st2.zip/deep.zip/sta/CHAN001.V3, in/station.zip/sta/CHAN001.V3\n"),
+            "passed over 3 files that are not volumes: in/event.zip/st1.zip/sta/readme.txt, "
+            "in/event.zip/st2.zip/deep.zip/sta/readme.txt, in/station.zip/sta/readme.txt\n"),
       zipped.out);
   std::map<std::string, std::string> expected = files_under(dir / "plain");
-  for (const char* volume : {"CE89146.V1", "sta/CHAN001.V2", "sta/NEWPORT.RAW"})
+  for (const char* volume : {"CE89146.V1", "sta/CHAN001.V2", "sta/NEWPORT.RAW", "sta/CE23837.V1C"})
     expected.erase(volume);
   for (const char* folder : {"in/station", "in/event/st1", "in/event/st2/deep"}) {
     SCOPED_TRACE(folder);
@@ -87,8 +93,8 @@ TEST(VolumesZip, SameTablesAsTheVolumesUnzipped) {
   }
   const std::string plain_rows = rows_after(read_file(dir / "plain.csv"), shown("plain/"));
   std::string zip_catalog = read_file(dir / "zip.csv");
-  // The spectra file, listed as passed over, which the unzipped folder lacks.
-  const std::string passed = shown("in/event.zip/st1.zip/sta/CHAN001.V3") + ",,,,,passed over,";
+  // The readme, listed as passed over, which the unzipped folder lacks.
+  const std::string passed = shown("in/event.zip/st1.zip/sta/readme.txt") + ",,,,,passed over,";
   const std::size_t passed_at = zip_catalog.find(passed);
   ASSERT_NE(std::string::npos, passed_at) << zip_catalog;
   zip_catalog.erase(passed_at, zip_catalog.find('\n', passed_at) + 1 - passed_at);

@@ -34,6 +34,10 @@ std::string fixture(const std::string& name) {
   return read_file(std::string(CDMG2CSV_VOLUMES_DIR) + "/" + name);
 }
 
+std::string format_fixture(const std::string& name) {
+  return read_file(std::string(CDMG2CSV_VOLUMES_DIR) + "/../formats/" + name);
+}
+
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);

@@ -12,6 +12,9 @@ namespace cdmg2csv::testing {
 /// The bytes of the real volume `name` (tests/data/volumes), as they are.
 std::string fixture(const std::string& name);
 
+/// The bytes of the real file `name` of another family (tests/data/formats).
+std::string format_fixture(const std::string& name);
+
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, std::string_view bytes);
 
