@@ -275,6 +275,27 @@ TEST(read_cosmos, a_broken_record_fails_located) {
     ASSERT_TRUE(failed(out.error));
     EXPECT_EQ(c.message, describe_error("t.v2c", out.error));
   }
+  // Damage to the samples' lines as written: a character lost, a field lost.
+  struct damage_case {
+    const char* what;
+    const char* written;
+    const char* damaged;
+    const char* message;
+  };
+  const damage_case damages[] = {
+      {"a line that ends inside a field", "   0.25000\n", "   0.2500\n",
+       "t.v2c:49:1-39: expected whole fields of 10 columns, found a line of 39 columns"},
+      {"a line short of a field within the block", "  -2.00000", "",
+       "t.v2c:49:31-40: expected 4 fields on a line within the block, found 3"},
+  };
+  for (const damage_case& c : damages) {
+    SCOPED_TRACE(c.what);
+    std::string text = text_of(record_text{});
+    text.replace(text.find(c.written), std::string_view(c.written).size(), c.damaged);
+    const read_outcome out = read_text(text);
+    ASSERT_TRUE(failed(out.error));
+    EXPECT_EQ(c.message, describe_error("t.v2c", out.error));
+  }
 }
 
 }  // namespace
