@@ -90,7 +90,8 @@ TEST(VolumesGuard, ComponentFilesArePassedOverWithAPointer) {
   const run_result r = run_program(dir.path(), "", volumes({"examples"}));
   EXPECT_TRUE(r.exited && r.status == 0) << r.status << " " << r.err;
   EXPECT_SAME_TEXT(
-      shown("ok  examples/volumes/CE89146.V2  3 channels\n"
+      shown("ok  examples/volumes/CE23837.V1C  3 channels\n"
+            "ok  examples/volumes/CE89146.V2  3 channels\n"
             "passed over 3 component files of single records (convert them with cdmg2csv or "
             "cdmg2csv-batch): examples/willow-creek/89146-090.txt, "
             "examples/willow-creek/89146-360.txt, "
