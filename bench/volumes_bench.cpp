@@ -29,13 +29,18 @@
 // the same corpus, after the same check, and the median of the rounds'
 // ratios of this build's time to it is printed.
 //
-// Usage: volumes_bench [--against=PROGRAM] [copies] [rounds] [numpy copies]
+// --family=cosmos times three real COSMOS files (tests/data/formats)
+// instead of the state programme's four volumes.
+//
+// Usage: volumes_bench [--family=csmip|cosmos] [--against=PROGRAM] [copies] [rounds]
+//                      [numpy copies]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -50,26 +55,26 @@ using namespace cdmg2csv::bench;
 namespace fs = std::filesystem;
 
 constexpr int copies_per_folder = 10;
-const char* const volume_names[] = {"CE89146.V1", "CE89146.V2", "NEWPORT.RAW",
-                                    "ce36456p_CE36456.V2"};
 constexpr int memory_copies[2] = {50, 400};
 
 struct corpus {
   std::string folder;
+  std::vector<std::string> names;   // the volumes of a copy
   std::vector<std::string> copies;  // the folders of the copies, in order
-  std::size_t volumes() const { return copies.size() * std::size(volume_names); }
+  std::size_t volumes() const { return copies.size() * names.size(); }
 };
 
-// `count` copies of the volumes in `sources`, linked under `folder`.
-corpus make_corpus(const std::string& folder, int count, const std::string& sources) {
-  corpus c{folder, {}};
+// `count` copies of the volumes `names` in `sources`, linked under `folder`.
+corpus make_corpus(const std::string& folder, int count, const std::string& sources,
+                   const std::vector<std::string>& names) {
+  corpus c{folder, names, {}};
   for (int k = 0; k < count; ++k) {
     char place[64];
     std::snprintf(place, sizeof place, "/g%03d/c%03d", k / copies_per_folder,
                   k % copies_per_folder);
     const std::string copy = folder + place;
     fs::create_directories(copy);
-    for (const char* name : volume_names)
+    for (const std::string& name : names)
       fs::create_hard_link(sources + "/" + name, copy + "/" + name);
     c.copies.push_back(copy);
   }
@@ -87,9 +92,9 @@ corpus make_zip_corpus(const corpus& c, const std::string& folder, const std::st
       "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
       "    for name in sys.argv[3:]: z.write(sys.argv[2] + '/' + name, name)\n";
   std::vector<std::string> argv = {"/usr/bin/python3", "-c", script, one, sources};
-  for (const char* name : volume_names) argv.push_back(name);
+  for (const std::string& name : c.names) argv.push_back(name);
   run(argv, "/dev/null", "/dev/null");
-  corpus z{folder + "/zips", {}};
+  corpus z{folder + "/zips", c.names, {}};
   for (const std::string& copy : c.copies) {
     const std::string place = z.folder + copy.substr(c.folder.size());
     fs::create_directories(fs::path(place).parent_path());
@@ -125,7 +130,7 @@ struct table_row_case {
   std::size_t row;  // 0 the header row
   const char* text;
 };
-const table_row_case row_cases[] = {
+const table_row_case csmip_rows[] = {
     {"CE89146.V1.chan1.csv", 0, "time_s,acceleration_g"},
     {"CE89146.V1.chan1.csv", 1, "0.000,0.000010"},        // line 29, field 1
     {"CE89146.V1.chan1.csv", 9, "0.040,-0.000007"},       // line 30, field 1
@@ -137,6 +142,33 @@ const table_row_case row_cases[] = {
     {"ce36456p_CE36456.V2.chan1.csv", 2, "0.02,-0.787,-0.091,-0.112"},
     {"NEWPORT.RAW.chan1.csv", 1, "0.000,0.016"},       // line 28, fields 1 and 2
     {"NEWPORT.RAW.chan1.csv", 12080, "59.998,0.017"},  // line 2443, fields 9 and 10
+};
+const table_row_case cosmos_rows[] = {
+    {"CE23837.V1C.chan1.csv", 0, "time_s,acceleration_g"},
+    {"CE23837.V1C.chan1.csv", 1, "0.000,-0.000023"},  // line 46, field 1
+    {"NP1795-n.305.v0c.chan3.csv", 0, "time_s,acceleration_counts"},
+    {"NP1795-n.305.v0c.chan3.csv", 20000, "99.995,-2378646"},  // line 6155, field 10
+    {"us1000hyfh_akbmrp_AKBMR--n.1000hyfh.BNZ.--.acc.V2c.chan1.csv", 42000,
+     "209.995,2.412614e-04"},  // line 42053
+};
+
+// The volumes of a family the bench times, in tests/data/FOLDER, and rows
+// their tables must hold.
+struct family_corpus {
+  const char* name;
+  const char* folder;
+  std::vector<std::string> volumes;
+  std::span<const table_row_case> rows;
+};
+const family_corpus families[] = {
+    {"csmip",
+     "volumes",
+     {"CE89146.V1", "CE89146.V2", "NEWPORT.RAW", "ce36456p_CE36456.V2"},
+     csmip_rows},
+    {"cosmos",
+     "formats",
+     {"CE23837.V1C", "NP1795-n.305.v0c", "us1000hyfh_akbmrp_AKBMR--n.1000hyfh.BNZ.--.acc.V2c"},
+     cosmos_rows},
 };
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -157,7 +189,8 @@ struct reference_output {
   std::string path;
   std::string bytes;
 };
-std::vector<std::vector<reference_output>> check(const corpus& c, const std::string& listing) {
+std::vector<std::vector<reference_output>> check(const corpus& c, const std::string& listing,
+                                                 std::span<const table_row_case> rows) {
   const std::vector<std::string> listed = lines_of(read_file(listing));
   if (listed.size() != c.volumes() ||
       !std::all_of(listed.begin(), listed.end(),
@@ -165,11 +198,11 @@ std::vector<std::vector<reference_output>> check(const corpus& c, const std::str
     throw std::runtime_error("the program listed other than every volume ok:\n" +
                              read_file(listing));
   std::vector<std::vector<reference_output>> reference;
-  for (const char* volume : volume_names) {
+  for (const std::string& volume : c.names) {
     std::vector<reference_output> outputs;
     for (const std::string& name : outputs_of(c.copies[0], volume))
       outputs.push_back({name, c.copies[0] + "/" + name, read_file(c.copies[0] + "/" + name)});
-    if (outputs.size() != 4) throw std::runtime_error(std::string(volume) + ": not 4 outputs");
+    if (outputs.size() < 2) throw std::runtime_error(volume + ": no table and sidecar");
     for (const std::string& copy : c.copies) {
       if (outputs_of(copy, volume).size() != outputs.size())
         throw std::runtime_error(copy + "/" + volume + ": other outputs than the first copy's");
@@ -179,7 +212,7 @@ std::vector<std::vector<reference_output>> check(const corpus& c, const std::str
     }
     reference.push_back(std::move(outputs));
   }
-  for (const table_row_case& r : row_cases) {
+  for (const table_row_case& r : rows) {
     const std::vector<std::string> rows = lines_of(read_file(c.copies[0] + "/" + r.table));
     if (r.row >= rows.size() || rows[r.row] != r.text)
       throw std::runtime_error(std::string(r.table) + " row " + std::to_string(r.row) + " is \"" +
@@ -195,8 +228,8 @@ void write_floor_list(const corpus& c, const std::vector<std::vector<reference_o
                       const std::string& list) {
   std::ofstream out(list);
   for (const std::string& copy : c.copies)
-    for (std::size_t v = 0; v < std::size(volume_names); ++v) {
-      out << copy << '/' << volume_names[v];
+    for (std::size_t v = 0; v < c.names.size(); ++v) {
+      out << copy << '/' << c.names[v];
       for (const reference_output& o : reference[v])
         out << '\t' << copy << '/' << o.name << '\t' << o.path;
       out << '\n';
@@ -217,7 +250,7 @@ std::vector<std::string> numpy_command(const corpus& c) {
   std::vector<std::string> argv = {CDMG2CSV_NUMPY_PYTHON,
                                    CDMG2CSV_SOURCE_DIR "/bench/volumes_numpy.py"};
   for (const std::string& copy : c.copies)
-    for (const char* name : volume_names) argv.push_back(copy + "/" + name);
+    for (const std::string& name : c.names) argv.push_back(copy + "/" + name);
   return argv;
 }
 
@@ -246,7 +279,7 @@ void check_numpy(const corpus& c, const std::vector<std::vector<reference_output
 std::string worker_requests(const corpus& c) {
   std::string text;
   for (const std::string& copy : c.copies)
-    for (const char* name : volume_names)
+    for (const std::string& name : c.names)
       text += cdmg2csv::volumes::request_text({false, copy + "/" + name, {}});
   return text;
 }
@@ -256,8 +289,19 @@ std::string worker_requests(const corpus& c) {
 int main(int argc, char** argv) try {
   std::vector<std::string> words(argv + 1, argv + argc);
   std::string against_path;
-  if (!words.empty() && words[0].starts_with("--against=")) {
-    against_path = words[0].substr(std::string("--against=").size());
+  const family_corpus* family = &families[0];
+  while (!words.empty() && words[0].starts_with("--")) {
+    if (words[0].starts_with("--against=")) {
+      against_path = words[0].substr(std::string("--against=").size());
+    } else if (words[0].starts_with("--family=")) {
+      const std::string name = words[0].substr(std::string("--family=").size());
+      family = nullptr;
+      for (const family_corpus& f : families)
+        if (name == f.name) family = &f;
+      if (family == nullptr) throw std::runtime_error("no family " + name);
+    } else {
+      break;
+    }
     words.erase(words.begin());
   }
   const auto word = [&words](std::size_t k, int otherwise) {
@@ -268,7 +312,8 @@ int main(int argc, char** argv) try {
   const int numpy_copies = word(2, 5);
   if (copies < 1 || rounds < 1 || numpy_copies < 1)
     throw std::runtime_error(
-        "usage: volumes_bench [--against=PROGRAM] [copies] [rounds] [numpy copies]");
+        "usage: volumes_bench [--family=csmip|cosmos] [--against=PROGRAM] [copies] [rounds] "
+        "[numpy copies]");
   const int jobs = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   const std::string dir = scratch_folder("cdmg2csv-volumes-bench");
   const std::string program = copy_program(CDMG2CSV_VOLUMES_BINARY, dir, "cdmg2csv-volumes");
@@ -277,34 +322,34 @@ int main(int argc, char** argv) try {
       against_path.empty() ? "" : copy_program(against_path, dir, "against-volumes");
   const std::string sources = dir + "/sources";
   fs::create_directories(sources);
-  for (const char* name : volume_names)
-    fs::copy_file(std::string(CDMG2CSV_SOURCE_DIR "/tests/data/volumes/") + name,
+  for (const std::string& name : family->volumes)
+    fs::copy_file(std::string(CDMG2CSV_SOURCE_DIR "/tests/data/") + family->folder + "/" + name,
                   sources + "/" + name);
 
-  const corpus c = make_corpus(dir + "/corpus", copies, sources);
+  const corpus c = make_corpus(dir + "/corpus", copies, sources, family->volumes);
   const std::string listing = dir + "/listing";
   run(volumes_command(program, jobs, c.folder), "/dev/null", listing);
-  const auto reference = check(c, listing);
+  const auto reference = check(c, listing, family->rows);
   const std::string list = dir + "/floor-list";
   write_floor_list(c, reference, list);
   // The floor once, before timing: it must leave the same bytes; and so
   // must the build weighed against, if any.
   run_floor(floor, list, jobs);
-  (void)check(c, listing);
+  (void)check(c, listing, family->rows);
   if (!against.empty()) {
     run(volumes_command(against, jobs, c.folder), "/dev/null", listing);
-    (void)check(c, listing);
+    (void)check(c, listing, family->rows);
   }
 
   const corpus zips = make_zip_corpus(c, dir + "/zipped", sources);
   run(volumes_command(program, jobs, zips.folder), "/dev/null", listing);
-  const auto zip_reference = check(zips, listing);
+  const auto zip_reference = check(zips, listing, family->rows);
   for (std::size_t v = 0; v < reference.size(); ++v)
     for (std::size_t o = 0; o < reference[v].size(); ++o)
       if (zip_reference[v][o].bytes != reference[v][o].bytes)
         throw std::runtime_error(zip_reference[v][o].path + " differs from the unzipped volume's");
 
-  const corpus numpy = make_corpus(dir + "/numpy", numpy_copies, sources);
+  const corpus numpy = make_corpus(dir + "/numpy", numpy_copies, sources, family->volumes);
   run(numpy_command(numpy), "/dev/null", "/dev/null");
   check_numpy(numpy, reference);
 
@@ -333,7 +378,7 @@ int main(int argc, char** argv) try {
     numpy_ratios.push_back((t[2] / static_cast<double>(numpy.volumes())) /
                            (t[0] / static_cast<double>(c.volumes())));
   }
-  (void)check(c, listing);
+  (void)check(c, listing, family->rows);
 
   // Memory: one worker over every volume of a corpus, and the program's
   // largest process, over corpora of two sizes; and a worker given no
@@ -343,7 +388,8 @@ int main(int argc, char** argv) try {
   const double idle_mib = memory_mib({program, "--worker"}, no_requests, dir);
   double worker_mib[2], program_mib[2];
   for (int i = 0; i < 2; ++i) {
-    const corpus m = make_corpus(dir + "/memory" + std::to_string(i), memory_copies[i], sources);
+    const corpus m = make_corpus(dir + "/memory" + std::to_string(i), memory_copies[i], sources,
+                                 family->volumes);
     const std::string requests = dir + "/requests";
     std::ofstream(requests, std::ios::binary) << worker_requests(m);
     worker_mib[i] = memory_mib({program, "--worker"}, requests, dir);
@@ -354,8 +400,8 @@ int main(int argc, char** argv) try {
   const double a = median(times[0]);
   const double per_volume_ms = 1000 * a / static_cast<double>(c.volumes());
   const double numpy_ms = 1000 * median(times[2]) / static_cast<double>(numpy.volumes());
-  std::printf("corpus: %d copies of the %zu volumes (%zu volumes), -j %d, %d rounds\n", copies,
-              std::size(volume_names), c.volumes(), jobs, rounds);
+  std::printf("corpus: %d copies of the %zu %s volumes (%zu volumes), -j %d, %d rounds\n", copies,
+              c.names.size(), family->name, c.volumes(), jobs, rounds);
   std::printf("(a) cdmg2csv-volumes  %8.3f s  %7.3f ms a volume\n", a, per_volume_ms);
   std::printf("(b) I/O floor         %8.3f s\n", median(times[1]));
   std::printf("    a / b             %8.2f  (median of the rounds' ratios; target at most 2)\n",
@@ -375,8 +421,8 @@ int main(int argc, char** argv) try {
     std::printf(
         "(e) peak memory, %d copies (%d volumes): one worker %.2f MiB, the program's largest "
         "process %.2f MiB\n",
-        memory_copies[i], memory_copies[i] * static_cast<int>(std::size(volume_names)),
-        worker_mib[i], program_mib[i]);
+        memory_copies[i], memory_copies[i] * static_cast<int>(c.names.size()), worker_mib[i],
+        program_mib[i]);
   fs::remove_all(dir);
   return 0;
 } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""The route Python users take today to tables of the volumes, kept for
-volumes_bench to time against cdmg2csv-volumes, and nothing else.
+"""The route Python users take today to tables of the volumes (CSMIP and
+COSMOS), kept for volumes_bench to time against cdmg2csv-volumes, and
+nothing else.
 
 Per volume and channel it finds each data block and reads it with numpy's
 fixed-width np.genfromtxt(..., delimiter=[width] * per_line), then writes a
@@ -132,8 +133,46 @@ def write_raw(path, number, lines, units):
                delimiter=",", header="time_s,acceleration_" + units, comments="")
 
 
+COSMOS_TEXT_LINES = re.compile(r"with\s+(\d+)\s+text lines", re.IGNORECASE)
+COSMOS_FORMAT = re.compile(r"format\s*=\s*\((\d+)[a-z](\d+)", re.IGNORECASE)
+COSMOS_UNITS = {2: "g", 4: "cm_s2", 5: "cm_s", 6: "cm", 50: "counts"}
+
+
+def cosmos_values(lines, k):
+    """The count and values of the label line at k; the line after them."""
+    count = int(lines[k].split()[0])
+    tag = COSMOS_FORMAT.search(lines[k])
+    per_line, width = int(tag.group(1)), int(tag.group(2))
+    end = k + 1 + math.ceil(count / per_line)
+    return read_fixed(lines[k + 1 : end], width, per_line), end
+
+
+def convert_cosmos(path, lines):
+    """Each record a channel: its headers by their counts, then one block."""
+    k, position = 0, 0
+    while k < len(lines):
+        position += 1
+        k += int(COSMOS_TEXT_LINES.search(lines[k]).group(1))
+        integers, k = cosmos_values(lines, k)
+        reals, k = cosmos_values(lines, k)
+        k += 1 + int(lines[k].split()[0])
+        units = int(re.search(r"\((\d+)\)", lines[k].split("units=")[1]).group(1))
+        values, k = cosmos_values(lines, k)
+        dt = reals[61] / 1000
+        number = int(integers[49]) if integers[49] > 0 else position
+        table = np.column_stack([np.arange(len(values)) * dt, values])
+        np.savetxt("%s.chan%d.numpy.csv" % (path, number), table,
+                   fmt=["%%.%df" % decimals_of(dt), "%.9g"], delimiter=",",
+                   header="time_s,acceleration_" + COSMOS_UNITS[units], comments="")
+        k += 1
+        while k < len(lines) and not lines[k].strip():
+            k += 1
+
+
 def convert(path):
     lines = lines_of(path)
+    if COSMOS_TEXT_LINES.search(lines[0]):
+        return convert_cosmos(path, lines)
     first = lines[0].strip().lower()
     channels = channels_of(lines)
     counted = any(COUNT_LINE.match(line) for line in channels[0])
