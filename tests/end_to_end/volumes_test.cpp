@@ -199,6 +199,10 @@ TEST(Volumes, AFailedVolumeSaysWhereAndLeavesNothing) {
        "FAILED  data/CE89146.V2  CE89146.V2:1549:21-30: expected a number, found \"  1.2x3   \"\n"},
       // Inside the first channel's acceleration.
       {"cut short", v2.substr(0, v2.size() / 6), ""},
+      // A COSMOS file read under this name: two channels whole, the third broken.
+      {"a COSMOS record broken in its third channel",
+       edited(real_format_file("CE23837.V1C"), 3490, 10, "  .00x012"),
+       "FAILED  data/CE89146.V2  CE89146.V2:3490:10-18: expected a number, found \"  .00x012\"\n"},
       {"not a volume, given by name", "Response spectra\n",
        "FAILED  data/CE89146.V2  CE89146.V2:1: not a volume: its first line starts none of the "
        "layouts read (V1, V2, RAW, V0c, V1c, V2c), found \"Response spectra\"\n"},
