@@ -5,12 +5,17 @@
 
 #include "formats/cosmos/cosmos_format.h"
 #include "formats/cosmos/label_lines.h"
-#include "formats/cosmos/read_values.h"
 #include "formats/cosmos/record_facts.h"
 #include "formats/field_stores.h"
+#include "formats/read_values.h"
 
 namespace cdmg2csv::volumes::cosmos {
 namespace {
+
+// Values run until their count, or a line that ends them early.
+bool ends_values(std::string_view line) {
+  return is_end_line(line) || is_data_line(line);
+}
 
 volume_error label_missing(const text_lines& lines, std::size_t at, int number,
                            std::string_view what) {
@@ -38,7 +43,8 @@ volume_error read_header(const text_lines& lines, std::size_t& at, int number,
   if (at >= lines.size() || !read_label_line(lines[at], label, count, layout))
     return label_missing(lines, at, number, what);
   ++at;
-  volume_error e = read_values(lines, at, layout, static_cast<std::size_t>(count), values);
+  volume_error e =
+      read_values(lines, at, layout, static_cast<std::size_t>(count), values, ends_values);
   if (failed(e)) return e;
   if (values.size() < static_cast<std::size_t>(count))
     return values_cut_short(lines, at, number, label, values.size(), count);
@@ -72,7 +78,7 @@ volume_error read_series(const text_lines& lines, std::size_t& at, channel& c) {
   const auto wanted = static_cast<std::size_t>(stated.points);
   // Room for what the lines left can hold, whatever the count claims.
   s.fields = take_field_store(std::min(wanted, (lines.size() - at + 1) * stated.layout.per_line));
-  e = read_values(lines, at, stated.layout, wanted, s.fields);
+  e = read_values(lines, at, stated.layout, wanted, s.fields, ends_values);
   if (failed(e)) return e;
   if (s.fields.size() < wanted)
     return values_cut_short(lines, at, c.number, kind_name(s.kind), s.fields.size(), stated.points);

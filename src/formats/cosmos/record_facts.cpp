@@ -168,12 +168,17 @@ void read_peak(channel& c) {
 
 // Seconds as written, to milliseconds: "39.137490" is "39.137", ".0" "00.000".
 std::string milliseconds(std::string_view seconds) {
+  constexpr std::size_t places = 3;
   const std::size_t point = seconds.find('.');
-  std::string whole(seconds.substr(0, point));
-  std::string fraction(point == std::string_view::npos ? "" : seconds.substr(point + 1));
-  while (whole.size() < 2) whole.insert(0, "0");
-  fraction.resize(3, '0');
-  return join({whole, ".", fraction});
+  const std::string_view whole = seconds.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view{} : seconds.substr(point + 1, places);
+  std::string out(whole.size() < 2 ? 2 - whole.size() : 0, '0');
+  out.append(whole);
+  out.push_back('.');
+  out.append(fraction);
+  out.append(places - fraction.size(), '0');
+  return out;
 }
 
 // Integers 40, 42-45 and real 30, all stated and in range.

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/column_units.h"
 #include "formats/fixed_fields.h"
 #include "formats/volume.h"
 #include "formats/volume_error.h"
@@ -35,10 +36,5 @@ bool is_count_line(std::string_view line);
 /// bad_count_line when it states no points or no step, inexact_step when
 /// its rate gives no exact decimal step.
 volume_error parse_count_line(std::string_view line, std::size_t line_number, count_line& out);
-
-/// The column spelling of a unit as written: lower case, "sec" as "s", a
-/// second "/s" as "2", other separators as "_" ("cm/sec/sec" and "cm/sec2"
-/// are "cm_s2", "G/10" is "g_10").
-std::string column_units(std::string_view units_text);
 
 }  // namespace cdmg2csv::volumes::csmip

@@ -8,19 +8,20 @@
 #include "formats/volume_error.h"
 #include "formats/volume_text.h"
 
-// A run of fixed-width values whose count a label line states: the header
-// values and the samples alike. Fields are cut by their width, so integers
+// A run of fixed-width values whose count a header states: header values
+// and samples alike, in every family that counts them. Fields are cut by their width, so integers
 // that run together ("-2378638-2378638") come apart.
 
-namespace cdmg2csv::volumes::cosmos {
+namespace cdmg2csv::volumes {
 
 /// Reads `count` values from lines[at] on into `fields` (trimmed views),
 /// `layout.per_line` to a line, leaving `at` on the line after the last.
 /// A field that is no decimal, a blank one before the last, a line too
 /// wide, cut short or short of fields with more to come, fails located. A
-/// line that ends the record, or the end of the text, before `count`
+/// line for which `ends` is true, or the end of the text, before `count`
 /// leaves `fields` short, for the caller to judge.
 volume_error read_values(const text_lines& lines, std::size_t& at, block_layout layout,
-                         std::size_t count, std::vector<std::string_view>& fields);
+                         std::size_t count, std::vector<std::string_view>& fields,
+                         bool (*ends)(std::string_view line));
 
-}  // namespace cdmg2csv::volumes::cosmos
+}  // namespace cdmg2csv::volumes

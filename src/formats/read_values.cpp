@@ -1,18 +1,18 @@
-#include "formats/cosmos/read_values.h"
+#include "formats/read_values.h"
 
 #include <algorithm>
 
-#include "formats/cosmos/label_lines.h"
 #include "formats/decimal_text.h"
 
-namespace cdmg2csv::volumes::cosmos {
+namespace cdmg2csv::volumes {
 
 volume_error read_values(const text_lines& lines, std::size_t& at, block_layout layout,
-                         std::size_t count, std::vector<std::string_view>& fields) {
+                         std::size_t count, std::vector<std::string_view>& fields,
+                         bool (*ends)(std::string_view line)) {
   const std::size_t full = layout.per_line * layout.width;
   while (fields.size() < count && at < lines.size()) {
     const std::string_view line = lines[at];
-    if (is_end_line(line) || is_data_line(line)) return {};
+    if (ends(line)) return {};
     const std::size_t wanted = std::min(layout.per_line, count - fields.size());
     const std::size_t body = std::min(full, line.size());
     // Blanks may pad a line past its fields (to 80 columns, say); values may not.
@@ -37,4 +37,4 @@ volume_error read_values(const text_lines& lines, std::size_t& at, block_layout 
   return {};
 }
 
-}  // namespace cdmg2csv::volumes::cosmos
+}  // namespace cdmg2csv::volumes
