@@ -8,7 +8,7 @@ namespace cdmg2csv::volumes {
 
 volume_error read_values(const text_lines& lines, std::size_t& at, block_layout layout,
                          std::size_t count, std::vector<std::string_view>& fields,
-                         bool (*ends)(std::string_view line)) {
+                         bool (*ends)(std::string_view line), long long* more) {
   const std::size_t full = layout.per_line * layout.width;
   while (fields.size() < count && at < lines.size()) {
     const std::string_view line = lines[at];
@@ -17,7 +17,10 @@ volume_error read_values(const text_lines& lines, std::size_t& at, block_layout 
     const std::size_t body = std::min(full, line.size());
     // Blanks may pad a line past its fields (to 80 columns, say); values may not.
     const std::size_t used = trim_right(line).size();
-    if (used > wanted * layout.width) return too_wide(at + 1, line, layout);
+    // The count may end within a line: where the caller counts what follows
+    // it, the rest of the line is some of that.
+    const bool ends_within = more != nullptr && wanted < layout.per_line && used <= full;
+    if (used > wanted * layout.width && !ends_within) return too_wide(at + 1, line, layout);
     std::size_t taken = 0;
     for (std::size_t col = 0; col < body && taken < wanted; col += layout.width, ++taken) {
       const std::string_view piece = line.substr(col, layout.width);
@@ -31,10 +34,35 @@ volume_error read_values(const text_lines& lines, std::size_t& at, block_layout 
       break;
     }
     if (used % layout.width != 0) return cut_short(at + 1, used, layout);
-    if (taken < wanted) return short_line(at + 1, taken, layout);
+    if (taken < wanted) {
+      // The last line of values, fewer than the count: the caller judges
+      // the count; within the values, the ones after would stand too early.
+      const std::size_t next = skip_blank_lines(lines, at + 1);
+      if (next < lines.size() && !ends(lines[next]) &&
+          lines[next].find_first_not_of(std::string_view(" \t\0", 3)) != std::string_view::npos)
+        return short_line(at + 1, taken, layout);
+      ++at;
+      return {};
+    }
+    if (ends_within) {
+      for (std::size_t col = wanted * layout.width; col < used; col += layout.width)
+        if (!trim(line.substr(col, layout.width)).empty()) ++*more;
+    }
     ++at;
   }
   return {};
+}
+
+long long fields_after(const text_lines& lines, std::size_t at, block_layout layout) {
+  long long count = 0;
+  for (std::size_t i = at; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    // A line of NUL bytes pads a file to its last block: no values.
+    if (line.find_first_not_of(std::string_view(" \t\0", 3)) == std::string_view::npos) continue;
+    for (std::size_t col = 0; col < line.size(); col += layout.width)
+      if (!trim(line.substr(col, layout.width)).empty()) ++count;
+  }
+  return count;
 }
 
 }  // namespace cdmg2csv::volumes

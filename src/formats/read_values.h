@@ -19,9 +19,16 @@ namespace cdmg2csv::volumes {
 /// A field that is no decimal, a blank one before the last, a line too
 /// wide, cut short or short of fields with more to come, fails located. A
 /// line for which `ends` is true, or the end of the text, before `count`
-/// leaves `fields` short, for the caller to judge.
+/// leaves `fields` short, for the caller to judge. Where `more` is not
+/// null, fields past `count` on its last line are counted into `*more`;
+/// else they fail the line as too wide.
 volume_error read_values(const text_lines& lines, std::size_t& at, block_layout layout,
                          std::size_t count, std::vector<std::string_view>& fields,
-                         bool (*ends)(std::string_view line));
+                         bool (*ends)(std::string_view line), long long* more = nullptr);
+
+/// The fields the lines from lines[at] on still hold, by `layout`'s width,
+/// blank ones and lines of NUL padding aside: values after a stated count,
+/// which a reader does not convert.
+long long fields_after(const text_lines& lines, std::size_t at, block_layout layout);
 
 }  // namespace cdmg2csv::volumes

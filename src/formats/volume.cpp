@@ -10,6 +10,10 @@ std::string_view layout_name(volume_layout layout) {
     case volume_layout::v0c: return "V0C";
     case volume_layout::v1c: return "V1C";
     case volume_layout::v2c: return "V2C";
+    case volume_layout::smc: return "SMC";
+    case volume_layout::at2: return "AT2";
+    case volume_layout::vt2: return "VT2";
+    case volume_layout::dt2: return "DT2";
     case volume_layout::none: break;
   }
   return "";
@@ -23,6 +27,10 @@ std::string_view family_name(volume_layout layout) {
     case volume_layout::v0c:
     case volume_layout::v1c:
     case volume_layout::v2c: return "COSMOS";
+    case volume_layout::smc: return "SMC";
+    case volume_layout::at2:
+    case volume_layout::vt2:
+    case volume_layout::dt2: return "PEER";
     case volume_layout::none: break;
   }
   return "";

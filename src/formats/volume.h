@@ -23,6 +23,10 @@ enum class volume_layout {
   v0c,   // COSMOS raw: counts, one record per channel
   v1c,   // COSMOS uncorrected
   v2c,   // COSMOS corrected: acceleration, velocity and displacement, a record each
+  smc,   // USGS SMC: one channel, at a stated rate or as time/value pairs
+  at2,   // PEER acceleration: one channel
+  vt2,   // PEER velocity
+  dt2,   // PEER displacement
 };
 
 enum class series_kind { acceleration, velocity, displacement };
@@ -73,6 +77,7 @@ struct channel {
   int dt_decimals = 0;      // decimals the step needs (0.020 needs 2)
   long long dt_scaled = 0;  // the step in units of 10^-dt_decimals s (0.005 is 5)
   std::vector<data_series> series;
+  long long values_after = 0;  // values after the stated count, which are not converted
   std::vector<std::string_view> times;        // the file's own times, for time/value pairs
   std::string filter_band;                    // as written after "filtered with"; empty where none
   std::size_t first_line = 0;                 // 1-based line where its text header begins
@@ -92,6 +97,8 @@ struct volume {
   std::string latitude;                 // as written, e.g. "40.941N"
   std::string longitude;                // as written, e.g. "123.633W"
   std::string instrument;               // as written, e.g. "Etna  s/n 2500"
+  std::string event;          // the event as the header names it, where it does
+  std::string record_number;  // a database's number of the record ("763" of "RSN763_..."), if any
   std::string start_time;               // as written after "Start time:" or "Trigger time:"
   std::string start_time_utc;           // ISO 8601, "2020-05-15T11:03:06.788Z", where stated fully
   std::optional<double> latitude_deg;   // north positive

@@ -6,6 +6,8 @@
 #include "formats/cosmos/cosmos_readers.h"
 #include "formats/csmip/component_file.h"
 #include "formats/csmip/csmip_readers.h"
+#include "formats/peer/peer_readers.h"
+#include "formats/smc/smc_readers.h"
 #include "formats/readers.h"
 #include "formats/volume_text.h"
 #include "text_case.h"
@@ -24,12 +26,14 @@ struct family {
 const family families[] = {
     {csmip::readers, csmip::file_endings},
     {cosmos::readers, cosmos::file_endings},
+    {peer::readers, peer::file_endings},
+    {smc::readers, smc::file_endings},
 };
 
 // The endings of data files the archives hand out beside the volumes read
 // here, spectra and other agencies' series, which no family reads yet: such
 // a file fails by name rather than being passed over as no volume.
-constexpr std::string_view endings_not_read[] = {".v3", ".v3c", ".smc", ".at2", ".vt2", ".dt2"};
+constexpr std::string_view endings_not_read[] = {".v3", ".v3c"};
 
 // Every family's readers, in the order they are asked.
 const std::vector<volume_reader>& all_readers() {

@@ -155,6 +155,10 @@ channel_summary summarise_channel(const volume& v, const channel& c) {
   row.orientation = c.orientation;
   row.station = v.station_number;
   row.dt = c.dt_text;
+  if (c.values_after > 0 && !c.series.empty())
+    add_check(row.check, std::string(kind_name(c.series.front().kind)) + ": " +
+                             std::to_string(c.values_after) + " values after the stated " +
+                             std::to_string(c.series.front().stated_points) + " not converted");
   found_peak acceleration;
   for (const data_series& s : c.series) {
     found_peak p = largest_magnitude(s);

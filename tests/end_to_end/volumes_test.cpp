@@ -55,7 +55,8 @@ TEST(Volumes, AFolderOfMixedFiles) {
       shown("ok  data/a/CE89146.V1  3 channels\n"
             "ok  data/a/CE89146.V2  3 channels\n"
             "FAILED  data/a/CE89146.V3  CE89146.V3:1: not a volume: its first line starts none "
-            "of the layouts read (V1, V2, RAW, V0c, V1c, V2c), found \"Response spectra of "
+            "of the layouts read (V1, V2, RAW, V0c, V1c, V2c, SMC, AT2, VT2, DT2), found "
+            "\"Response spectra of "
             "corrected accelerogram\"\n"
             "ok  data/b/NP1795-n.305.v0c  3 channels\n"
             "ok  data/b/deeper/NEWPORT.RAW  3 channels\n"
@@ -205,7 +206,8 @@ TEST(Volumes, AFailedVolumeSaysWhereAndLeavesNothing) {
        "FAILED  data/CE89146.V2  CE89146.V2:3490:10-18: expected a number, found \"  .00x012\"\n"},
       {"not a volume, given by name", "Response spectra\n",
        "FAILED  data/CE89146.V2  CE89146.V2:1: not a volume: its first line starts none of the "
-       "layouts read (V1, V2, RAW, V0c, V1c, V2c), found \"Response spectra\"\n"},
+       "layouts read (V1, V2, RAW, V0c, V1c, V2c, SMC, AT2, VT2, DT2), found \"Response "
+       "spectra\"\n"},
   };
   for (const failure_case& c : cases) {
     SCOPED_TRACE(c.name);
