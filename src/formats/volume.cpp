@@ -14,6 +14,7 @@ std::string_view layout_name(volume_layout layout) {
     case volume_layout::at2: return "AT2";
     case volume_layout::vt2: return "VT2";
     case volume_layout::dt2: return "DT2";
+    case volume_layout::v3: return "V3";
     case volume_layout::none: break;
   }
   return "";
@@ -23,7 +24,8 @@ std::string_view family_name(volume_layout layout) {
   switch (layout) {
     case volume_layout::v1:
     case volume_layout::v2:
-    case volume_layout::raw: return "CSMIP";
+    case volume_layout::raw:
+    case volume_layout::v3: return "CSMIP";
     case volume_layout::v0c:
     case volume_layout::v1c:
     case volume_layout::v2c: return "COSMOS";
@@ -43,6 +45,10 @@ std::string_view kind_name(series_kind kind) {
     case series_kind::displacement: return "displacement";
   }
   return "";
+}
+
+std::string_view series_name(const data_series& s) {
+  return s.quantity.empty() ? kind_name(s.kind) : std::string_view(s.quantity);
 }
 
 }  // namespace cdmg2csv::volumes

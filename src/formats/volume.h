@@ -27,6 +27,7 @@ enum class volume_layout {
   at2,   // PEER acceleration: one channel
   vt2,   // PEER velocity
   dt2,   // PEER displacement
+  v3,    // CSMIP spectra: per channel, periods, Fourier amplitudes and per damping response spectra
 };
 
 enum class series_kind { acceleration, velocity, displacement };
@@ -44,6 +45,9 @@ struct stated_peak {
 /// One series of samples: the field texts as written, trimmed of blanks.
 struct data_series {
   series_kind kind = series_kind::acceleration;
+  std::string quantity;          // a spectrum's name, e.g. "sa", "fourier_amplitude"; empty for
+                                 // a time series, which is named by its kind
+  std::string damping;           // a response spectrum's damping, e.g. "0.05"; empty where none
   std::string units_text;        // as written, e.g. "cm/sec2", "G/10"
   std::string units;             // the column spelling, e.g. "cm_s2", "g_10"
   int units_code = -1;           // the code a file states beside the units; -1 where none
@@ -78,7 +82,9 @@ struct channel {
   long long dt_scaled = 0;  // the step in units of 10^-dt_decimals s (0.005 is 5)
   std::vector<data_series> series;
   long long values_after = 0;  // values after the stated count, which are not converted
-  std::vector<std::string_view> times;        // the file's own times, for time/value pairs
+  std::vector<std::string_view> times;        // the file's own times, for time/value pairs;
+                                              // the periods, for spectra
+  bool spectra = false;                       // rows are periods, not times
   std::string filter_band;                    // as written after "filtered with"; empty where none
   std::size_t first_line = 0;                 // 1-based line where its text header begins
   std::vector<std::string_view> text_header;  // verbatim, without line ends
@@ -121,5 +127,7 @@ std::string_view layout_name(volume_layout layout);
 std::string_view family_name(volume_layout layout);
 /// "acceleration", "velocity" or "displacement".
 std::string_view kind_name(series_kind kind);
+/// A series' name: its spectrum's quantity, else its kind's name.
+std::string_view series_name(const data_series& s);
 
 }  // namespace cdmg2csv::volumes

@@ -34,8 +34,8 @@ std::string reason_text(const volume_error& e) {
     case volume_error_kind::cannot_read: return join({"cannot read: ", e.detail});
     case volume_error_kind::not_a_volume:
       return join(
-          {"not a volume: its first line starts none of the layouts read (V1, V2, RAW, V0c, "
-           "V1c, V2c, SMC, AT2, VT2, DT2), "
+          {"not a volume: its first line starts none of the layouts read (V1, V2, RAW, V3, "
+           "V0c, V1c, V2c, SMC, AT2, VT2, DT2), "
            "found ",
            quoted(e.text)});
     case volume_error_kind::empty_file: return "not a volume: the file is empty";

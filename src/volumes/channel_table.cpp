@@ -47,12 +47,13 @@ std::size_t row_room(const channel& c, std::size_t k) {
 }  // namespace
 
 std::string table_header_column(const data_series& s) {
-  std::string column(kind_name(s.kind));
-  return s.units.empty() ? column : join({column, "_", s.units});
+  std::string column(series_name(s));
+  if (!s.units.empty()) column = join({column, "_", s.units});
+  return s.damping.empty() ? column : join({column, "_damping_", s.damping});
 }
 
 std::string table_header(const channel& c) {
-  std::string header(time_column);
+  std::string header(c.spectra ? period_column : time_column);
   for (const data_series& s : c.series) {
     header.push_back(',');
     header.append(table_header_column(s));

@@ -33,7 +33,7 @@ const family families[] = {
 // The endings of data files the archives hand out beside the volumes read
 // here, spectra and other agencies' series, which no family reads yet: such
 // a file fails by name rather than being passed over as no volume.
-constexpr std::string_view endings_not_read[] = {".v3", ".v3c"};
+constexpr std::string_view endings_not_read[] = {".v3c"};
 
 // Every family's readers, in the order they are asked.
 const std::vector<volume_reader>& all_readers() {

@@ -86,7 +86,8 @@ json peak_of(const stated_peak& p) {
 }
 
 json series_of(const data_series& s) {
-  return {{"quantity", kind_name(s.kind)},
+  return {{"quantity", series_name(s)},
+          {"damping", text_or_null(s.damping)},
           {"units", text_or_null(s.units_text)},
           {"units_code", s.units_code >= 0 ? json(s.units_code) : json(nullptr)},
           {"column", table_header_column(s)},
@@ -99,6 +100,10 @@ json channel_of(const volume& v, const channel& c) {
   json series = json::array();
   for (const data_series& s : c.series) series.push_back(series_of(s));
   std::size_t points = c.series.empty() ? 0 : c.series.front().fields.size();
+  json dampings = json::array();
+  for (const data_series& s : c.series)
+    if (!s.damping.empty() && (dampings.empty() || dampings.back() != s.damping))
+      dampings.push_back(s.damping);
   return {{"number", c.number},
           {"station_channel", c.station_channel > 0 ? json(c.station_channel) : json(nullptr)},
           {"codes", codes_of(c.codes)},
@@ -112,7 +117,8 @@ json channel_of(const volume& v, const channel& c) {
           {"stated_points", c.stated_points >= 0 ? json(c.stated_points) : json(nullptr)},
           {"dt", text_or_null(c.dt_text)},
           {"dt_s", c.dt_text.empty() ? json(nullptr) : json(c.dt)},
-          {"time_from", c.times.empty() ? "dt" : "file"},
+          {"time_from", c.spectra ? "periods" : (c.times.empty() ? "dt" : "file")},
+          {"dampings", dampings},
           {"series", series},
           {"filter_band", text_or_null(c.filter_band)},
           {"text_header", lines_of(c.text_header)},

@@ -123,7 +123,7 @@ void add_check(std::string& check, const std::string& text) {
 }
 
 void check_series(const channel& c, const data_series& s, const found_peak& p, std::string& check) {
-  std::string kind(kind_name(s.kind));
+  std::string kind(series_name(s));
   long long found = static_cast<long long>(s.fields.size());
   for (long long stated : {c.stated_points, s.stated_points}) {
     if (stated >= 0 && stated != found) {
@@ -156,7 +156,7 @@ channel_summary summarise_channel(const volume& v, const channel& c) {
   row.station = v.station_number;
   row.dt = c.dt_text;
   if (c.values_after > 0 && !c.series.empty())
-    add_check(row.check, std::string(kind_name(c.series.front().kind)) + ": " +
+    add_check(row.check, std::string(series_name(c.series.front())) + ": " +
                              std::to_string(c.values_after) + " values after the stated " +
                              std::to_string(c.series.front().stated_points) + " not converted");
   found_peak acceleration;
@@ -169,7 +169,8 @@ channel_summary summarise_channel(const volume& v, const channel& c) {
   const data_series& a = c.series.front();
   row.points = static_cast<long long>(a.fields.size());
   row.units = a.units;
-  if (!a.fields.empty()) {
+  // A spectrum's largest value is no peak of the record.
+  if (!a.fields.empty() && !c.spectra) {
     const found_peak& p = acceleration;
     row.peak = normalised(a.fields[p.first]);
     row.time_of_peak = sample_time(c, p.first);

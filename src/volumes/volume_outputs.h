@@ -19,6 +19,7 @@
 namespace cdmg2csv::volumes {
 
 inline constexpr std::string_view time_column = "time_s";
+inline constexpr std::string_view period_column = "period_s";  // the first of a spectra table
 inline constexpr std::string_view table_suffix = ".csv";
 inline constexpr std::string_view channel_infix = ".chan";
 inline constexpr std::string_view sidecar_suffix = ".json";

@@ -37,15 +37,16 @@ std::vector<std::string> files_holding(const std::string& dir, const std::string
   return found;
 }
 
-// A folder of mixed files, as a download leaves it: volumes of both
-// families at two depths, a readme, which is passed over and listed, and a
-// spectra file, which is a data file not read and fails by name.
+// A folder of mixed files, as a download leaves it: volumes of several
+// families at two depths, spectra beside them, a readme, which is passed
+// over and listed, and notes named as a data file, which fail by name.
 TEST(Volumes, AFolderOfMixedFiles) {
   scratch_dir dir;
   put(dir.path(), "data/a/CE89146.V1", real_volume("CE89146.V1"));
   put(dir.path(), "data/a/CE89146.V2", real_volume("CE89146.V2"));
   put(dir.path(), "data/a/README.txt", "Station 89146\n");
-  put(dir.path(), "data/a/CE89146.V3", "Response spectra of corrected accelerogram\n");
+  put(dir.path(), "data/a/CE89146.V3", real_format_file("CE89146.V3"));
+  put(dir.path(), "data/a/notes.v3c", "Spectra to follow\n");
   put(dir.path(), "data/b/NP1795-n.305.v0c", real_format_file("NP1795-n.305.v0c"));
   put(dir.path(), "data/b/deeper/NEWPORT.RAW", real_volume("NEWPORT.RAW"));
   put(dir.path(), "data/ce36456p_CE36456.V2", real_volume("ce36456p_CE36456.V2"));
@@ -54,22 +55,23 @@ TEST(Volumes, AFolderOfMixedFiles) {
   EXPECT_SAME_TEXT(
       shown("ok  data/a/CE89146.V1  3 channels\n"
             "ok  data/a/CE89146.V2  3 channels\n"
-            "FAILED  data/a/CE89146.V3  CE89146.V3:1: not a volume: its first line starts none "
-            "of the layouts read (V1, V2, RAW, V0c, V1c, V2c, SMC, AT2, VT2, DT2), found "
-            "\"Response spectra of "
-            "corrected accelerogram\"\n"
+            "ok  data/a/CE89146.V3  3 channels\n"
+            "FAILED  data/a/notes.v3c  notes.v3c:1: not a volume: its first line starts none "
+            "of the layouts read (V1, V2, RAW, V3, V0c, V1c, V2c, SMC, AT2, VT2, DT2), found "
+            "\"Spectra to follow\"\n"
             "ok  data/b/NP1795-n.305.v0c  3 channels\n"
             "ok  data/b/deeper/NEWPORT.RAW  3 channels\n"
             "ok  data/ce36456p_CE36456.V2  3 channels\n"
             "passed over 1 file that is not a volume: data/a/README.txt\n"),
       r.out);
   EXPECT_EQ("", r.err);
-  EXPECT_EQ(
-      (std::vector<std::string>{
-          "CE89146.V1", "CE89146.V1.chan1.csv", "CE89146.V1.chan2.csv", "CE89146.V1.chan3.csv",
-          "CE89146.V1.json", "CE89146.V2", "CE89146.V2.chan1.csv", "CE89146.V2.chan2.csv",
-          "CE89146.V2.chan3.csv", "CE89146.V2.json", "CE89146.V3", "README.txt"}),
-      files_holding(dir / "data/a", ""));
+  EXPECT_EQ((std::vector<std::string>{
+                "CE89146.V1", "CE89146.V1.chan1.csv", "CE89146.V1.chan2.csv",
+                "CE89146.V1.chan3.csv", "CE89146.V1.json", "CE89146.V2", "CE89146.V2.chan1.csv",
+                "CE89146.V2.chan2.csv", "CE89146.V2.chan3.csv", "CE89146.V2.json", "CE89146.V3",
+                "CE89146.V3.chan1.csv", "CE89146.V3.chan2.csv", "CE89146.V3.chan3.csv",
+                "CE89146.V3.json", "README.txt", "notes.v3c"}),
+            files_holding(dir / "data/a", ""));
   EXPECT_TRUE(files_holding(dir.path(), ".partial").empty());
   // The first rows, as the volumes write them: V1 channel 1 starts
   // ".000010  .000010 -.000007" in g at 200 samples a second.
@@ -86,8 +88,8 @@ TEST(Volumes, AFolderOfMixedFiles) {
       ",1,,360 Deg,89146,ok,13200,0.005,g,0.079180,30.590,0.079,30.590,,\n"))
       << catalog;
   // A row per channel, and one for each file failed or passed over, in path order.
-  EXPECT_NE(std::string::npos, catalog.find("\n" + shown("data/a/CE89146.V3") +
-                                            ",,,,,failed,,,,,,,,,\"CE89146.V3:1: not a volume"))
+  EXPECT_NE(std::string::npos, catalog.find("\n" + shown("data/a/notes.v3c") +
+                                            ",,,,,failed,,,,,,,,,\"notes.v3c:1: not a volume"))
       << catalog;
   EXPECT_NE(std::string::npos,
             catalog.find("\n" + shown("data/a/README.txt") +
@@ -99,7 +101,11 @@ TEST(Volumes, AFolderOfMixedFiles) {
                          ",3,,Up,1795,ok,20000,0.005,counts,-2378684,46.310,2378684.000000,"
                          "46.310000,,\n"))
       << catalog;
-  EXPECT_EQ(18, std::count(catalog.begin(), catalog.end(), '\n'));
+  // Spectra: a row per channel, of its periods.
+  EXPECT_NE(std::string::npos, catalog.find("\n" + shown("data/a/CE89146.V3") +
+                                            ",1,,360 Deg,89146,ok,78,,in_s,,,,,,\n"))
+      << catalog;
+  EXPECT_EQ(21, std::count(catalog.begin(), catalog.end(), '\n'));
 }
 
 TEST(Volumes, Misuse) {
@@ -204,10 +210,10 @@ TEST(Volumes, AFailedVolumeSaysWhereAndLeavesNothing) {
       {"a COSMOS record broken in its third channel",
        edited(real_format_file("CE23837.V1C"), 3490, 10, "  .00x012"),
        "FAILED  data/CE89146.V2  CE89146.V2:3490:10-18: expected a number, found \"  .00x012\"\n"},
-      {"not a volume, given by name", "Response spectra\n",
+      {"not a volume, given by name", "Station notes\n",
        "FAILED  data/CE89146.V2  CE89146.V2:1: not a volume: its first line starts none of the "
-       "layouts read (V1, V2, RAW, V0c, V1c, V2c, SMC, AT2, VT2, DT2), found \"Response "
-       "spectra\"\n"},
+       "layouts read (V1, V2, RAW, V3, V0c, V1c, V2c, SMC, AT2, VT2, DT2), found \"Station "
+       "notes\"\n"},
   };
   for (const failure_case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -41,15 +41,18 @@ std::string rows_after(const std::string& catalog, const std::string& prefix) {
   return rows;
 }
 
-// A station zip, deflated, with volumes of both families, a readme and a
-// folder, and an event zip of it, stored, with one more station zip inside
-// it: two deep.
+// A processed station zip, deflated, with volumes of every family, spectra
+// beside them, a readme and a folder, and an event zip of it, stored, with one more station zip
+// inside it: two deep.
 TEST(VolumesZip, SameTablesAsTheVolumesUnzipped) {
   scratch_dir dir;
   put(dir.path(), "plain/sta/CHAN001.V2", real_volume("CE89146.V2"));
   put(dir.path(), "plain/CE89146.V1", real_volume("CE89146.V1"));
   put(dir.path(), "plain/sta/NEWPORT.RAW", real_volume("NEWPORT.RAW"));
   put(dir.path(), "plain/sta/CE23837.V1C", real_format_file("CE23837.V1C"));
+  put(dir.path(), "plain/sta/CHAN001.V3", real_format_file("CE89146.V3"));
+  put(dir.path(), "plain/sta/0111a.smc", real_format_file("0111a.smc"));
+  put(dir.path(), "plain/sta/RSN763_LOMAP_GIL067.AT2", real_format_file("RSN763_LOMAP_GIL067.AT2"));
   const run_result plain =
       run_program(dir.path(), "", volumes({"--catalog", "plain.csv", "plain"}));
   ASSERT_EQ(0, plain.status) << plain.err;
@@ -58,6 +61,11 @@ TEST(VolumesZip, SameTablesAsTheVolumesUnzipped) {
       {.name = "CE89146.V1", .content = real_volume("CE89146.V1"), .method = 8},
       {.name = "sta/CHAN001.V2", .content = real_volume("CE89146.V2"), .method = 8},
       {.name = "sta/CE23837.V1C", .content = real_format_file("CE23837.V1C"), .method = 8},
+      {.name = "sta/CHAN001.V3", .content = real_format_file("CE89146.V3"), .method = 8},
+      {.name = "sta/0111a.smc", .content = real_format_file("0111a.smc"), .method = 8},
+      {.name = "sta/RSN763_LOMAP_GIL067.AT2",
+       .content = real_format_file("RSN763_LOMAP_GIL067.AT2"),
+       .method = 8},
       {.name = "sta/readme.txt", .content = "Station notes\n", .method = 0},
       {.name = "sta/NEWPORT.RAW", .content = real_volume("NEWPORT.RAW"), .method = 0},
   });
@@ -70,22 +78,32 @@ TEST(VolumesZip, SameTablesAsTheVolumesUnzipped) {
   EXPECT_TRUE(zipped.exited && zipped.status == 0) << zipped.err;
   EXPECT_SAME_TEXT(
       shown("ok  in/event.zip/st1.zip/CE89146.V1  3 channels\n"
+            "ok  in/event.zip/st1.zip/sta/0111a.smc  1 channel\n"
             "ok  in/event.zip/st1.zip/sta/CE23837.V1C  3 channels\n"
             "ok  in/event.zip/st1.zip/sta/CHAN001.V2  3 channels\n"
+            "ok  in/event.zip/st1.zip/sta/CHAN001.V3  3 channels\n"
             "ok  in/event.zip/st1.zip/sta/NEWPORT.RAW  3 channels\n"
+            "ok  in/event.zip/st1.zip/sta/RSN763_LOMAP_GIL067.AT2  1 channel\n"
             "ok  in/event.zip/st2.zip/deep.zip/CE89146.V1  3 channels\n"
+            "ok  in/event.zip/st2.zip/deep.zip/sta/0111a.smc  1 channel\n"
             "ok  in/event.zip/st2.zip/deep.zip/sta/CE23837.V1C  3 channels\n"
             "ok  in/event.zip/st2.zip/deep.zip/sta/CHAN001.V2  3 channels\n"
+            "ok  in/event.zip/st2.zip/deep.zip/sta/CHAN001.V3  3 channels\n"
             "ok  in/event.zip/st2.zip/deep.zip/sta/NEWPORT.RAW  3 channels\n"
+            "ok  in/event.zip/st2.zip/deep.zip/sta/RSN763_LOMAP_GIL067.AT2  1 channel\n"
             "ok  in/station.zip/CE89146.V1  3 channels\n"
+            "ok  in/station.zip/sta/0111a.smc  1 channel\n"
             "ok  in/station.zip/sta/CE23837.V1C  3 channels\n"
             "ok  in/station.zip/sta/CHAN001.V2  3 channels\n"
+            "ok  in/station.zip/sta/CHAN001.V3  3 channels\n"
             "ok  in/station.zip/sta/NEWPORT.RAW  3 channels\n"
+            "ok  in/station.zip/sta/RSN763_LOMAP_GIL067.AT2  1 channel\n"
             "passed over 3 files that are not volumes: in/event.zip/st1.zip/sta/readme.txt, "
             "in/event.zip/st2.zip/deep.zip/sta/readme.txt, in/station.zip/sta/readme.txt\n"),
       zipped.out);
   std::map<std::string, std::string> expected = files_under(dir / "plain");
-  for (const char* volume : {"CE89146.V1", "sta/CHAN001.V2", "sta/NEWPORT.RAW", "sta/CE23837.V1C"})
+  for (const char* volume : {"CE89146.V1", "sta/CHAN001.V2", "sta/NEWPORT.RAW", "sta/CE23837.V1C",
+                             "sta/CHAN001.V3", "sta/0111a.smc", "sta/RSN763_LOMAP_GIL067.AT2"})
     expected.erase(volume);
   for (const char* folder : {"in/station", "in/event/st1", "in/event/st2/deep"}) {
     SCOPED_TRACE(folder);

@@ -28,7 +28,7 @@ namespace cdmg2csv::volumes::csmip {
 inline constexpr std::string_view v1_first_line = "uncorrected accelerogram data";
 inline constexpr std::string_view v2_first_line = "corrected accelerogram";
 inline constexpr std::string_view raw_first_line = v1_first_line;
-inline constexpr std::string_view endings[] = {".v1", ".v2", ".raw"};
+inline constexpr std::string_view endings[] = {".v1", ".v2", ".raw", ".v3"};
 
 inline constexpr std::size_t integer_field_width = 5;
 inline constexpr std::size_t real_field_width = 10;
@@ -74,6 +74,29 @@ inline constexpr std::string_view peak_time_word = "at";
 // Analog data in tenths of g, whose peak a header states in g.
 inline constexpr std::string_view tenths_of_g = "g_10";
 inline constexpr std::string_view g = "g";
+
+// Spectra (V3): each channel's text header begins "Response and Fourier
+// amplitude spectra (78 periods, .04 - 6.0 sec)"; after its integer header
+// and a real header of 100 values, a line of dampings, the periods, then
+// arrays of as many values as the periods' block, each after a label line:
+//   "Fourier amplitude spectra in in/sec."
+//   "Damping =  .05. Data of Sd,Sv,Sa,Pssv,ttSd,ttSv,ttSa :"
+// The block is padded with zeros past the stated periods.
+inline constexpr std::string_view v3_first_words[] = {"response", "spectra"};
+inline constexpr std::size_t spectra_real_header_values = 100;
+inline constexpr std::string_view periods_word = "periods";
+inline constexpr std::string_view fourier_label = "fourier amplitude spectra in";
+inline constexpr std::string_view fourier_quantity = "fourier_amplitude";
+inline constexpr std::string_view damping_label = "damping =";
+inline constexpr std::string_view arrays_label = "data of";
+inline constexpr std::string_view spectra_units_label = "units for spectra are";
+// The units the spectra's units line states: "inches and sec, except Sa is
+// in fraction of g".
+inline constexpr std::string_view inches_word = "inches";
+inline constexpr std::string_view sa_in_g_label = "fraction of g";
+inline constexpr std::string_view time_array_prefix = "tt";  // ttSd: the time of Sd's peak
+inline constexpr std::string_view array_names_known[] = {"sd",   "sv",   "sa",  "pssv",
+                                                         "ttsd", "ttsv", "ttsa"};
 
 // A header value the recording did not know is written as -999.
 inline constexpr long long unknown_value = -999;

@@ -3,6 +3,7 @@
 #include "formats/csmip/csmip_format.h"
 #include "formats/csmip/read_counted.h"
 #include "formats/csmip/read_raw.h"
+#include "formats/csmip/read_spectra.h"
 
 namespace cdmg2csv::volumes::csmip {
 namespace {
@@ -16,10 +17,15 @@ bool starts_v1(std::string_view line) {
   return starts_with_word(line, v1_first_line);
 }
 
+bool starts_v3(std::string_view line) {
+  return is_v3(line);
+}
+
 const volume_reader family[] = {
     {volume_layout::v2, starts_v2, is_v2, read_v2},
     {volume_layout::v1, starts_v1, is_v1, read_v1},
     {volume_layout::raw, starts_v1, is_raw, read_raw},
+    {volume_layout::v3, starts_v3, is_v3, read_v3},
 };
 
 }  // namespace

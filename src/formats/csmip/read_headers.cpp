@@ -16,19 +16,6 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// A line of the integer header: whole numbers only.
-bool is_integer_line(std::string_view line) {
-  bool digit = false;
-  for (char c : line) {
-    if (is_digit(c)) {
-      digit = true;
-    } else if (c != ' ' && c != '-') {
-      return false;
-    }
-  }
-  return digit;
-}
-
 // A line of the real header: right-justified decimals of 10 columns. A line
 // of time/value pairs, whose 10-column pieces end in blanks, is not one.
 bool is_real_line(std::string_view line) {
@@ -150,6 +137,18 @@ std::string_view without_comma(std::string_view t) {
 
 }  // namespace
 
+bool is_integer_line(std::string_view line) {
+  bool digit = false;
+  for (char c : line) {
+    if (is_digit(c)) {
+      digit = true;
+    } else if (c != ' ' && c != '-') {
+      return false;
+    }
+  }
+  return digit;
+}
+
 std::string_view text_after_label(const channel& c, std::string_view label) {
   for (std::string_view line : c.text_header) {
     std::size_t at = find_label(line, label);
@@ -158,7 +157,7 @@ std::string_view text_after_label(const channel& c, std::string_view label) {
   return {};
 }
 
-volume_error read_headers(const text_lines& lines, std::size_t& at, channel& c) {
+volume_error read_text_and_integers(const text_lines& lines, std::size_t& at, channel& c) {
   c.first_line = at + 1;
   while (at < lines.size() && !is_integer_line(lines[at]) && !is_end_line(lines[at])) {
     if (c.text_header.size() == max_text_header_lines) {
@@ -171,6 +170,12 @@ volume_error read_headers(const text_lines& lines, std::size_t& at, channel& c) 
   while (at < lines.size() && is_integer_line(lines[at])) {
     cut_fields(lines[at++], integer_field_width, c.integer_header);
   }
+  return {};
+}
+
+volume_error read_headers(const text_lines& lines, std::size_t& at, channel& c) {
+  volume_error e = read_text_and_integers(lines, at, c);
+  if (failed(e)) return e;
   while (at < lines.size() && is_real_line(lines[at])) {
     cut_fields(lines[at++], real_field_width, c.real_header);
   }

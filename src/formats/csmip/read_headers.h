@@ -15,6 +15,14 @@
 
 namespace cdmg2csv::volumes::csmip {
 
+/// Whether `line` is one of an integer header: whole numbers only.
+bool is_integer_line(std::string_view line);
+
+/// Reads a channel's text header (the lines up to the first line of whole
+/// numbers) and integer header from lines[at] on, leaving `at` after them.
+/// long_text_header where the text runs on past its most lines.
+volume_error read_text_and_integers(const text_lines& lines, std::size_t& at, channel& c);
+
 /// Reads a channel's three headers from lines[at] on: text lines up to the
 /// first line of whole numbers, then the integer and the real header lines,
 /// whose fields are cut by their width (so "5.0000000-999.00000" is two).
