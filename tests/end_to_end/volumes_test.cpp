@@ -80,6 +80,14 @@ TEST(Volumes, AFolderOfMixedFiles) {
       v1.starts_with("time_s,acceleration_g\n0.000,0.000010\n0.005,0.000010\n"
                      "0.010,-0.000007\n"))
       << v1.substr(0, 80);
+  // Spectra: a row per period, a column per array and damping, as written.
+  const std::string v3 = read_file(dir / "data/a/CE89146.V3.chan1.csv");
+  EXPECT_TRUE(v3.starts_with(
+      "period_s,fourier_amplitude_in_s,sd_in_damping_0.05,sv_in_s_damping_0.05,"
+      "sa_g_damping_0.05,pssv_in_s_damping_0.05,ttsd_s_damping_0.05,ttsv_s_damping_0.05,"
+      "ttsa_s_damping_0.05\n"
+      "0.040,0.000E+00,0.131E-02,0.566E-01,0.838E-01,0.206E+00,0.306E+02,0.306E+02,0.306E+02\n"))
+      << v3.substr(0, 300);
   const std::string catalog = read_output(dir / "catalog.csv");
   EXPECT_TRUE(catalog.starts_with(
       "volume,channel,station_channel,orientation,station,status,points,dt,units,peak,"
