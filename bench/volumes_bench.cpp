@@ -30,9 +30,10 @@
 // ratios of this build's time to it is printed.
 //
 // --family=cosmos times three real COSMOS files (tests/data/formats)
-// instead of the state programme's four volumes.
+// instead of the state programme's four volumes; --family=others the SMC,
+// PEER and V3 spectra files there.
 //
-// Usage: volumes_bench [--family=csmip|cosmos] [--against=PROGRAM] [copies] [rounds]
+// Usage: volumes_bench [--family=csmip|cosmos|others] [--against=PROGRAM] [copies] [rounds]
 //                      [numpy copies]
 #include <algorithm>
 #include <chrono>
@@ -152,6 +153,14 @@ const table_row_case cosmos_rows[] = {
      "209.995,2.412614e-04"},  // line 42053
 };
 
+const table_row_case other_rows[] = {
+    {"0111a.smc.chan1.csv", 1, "0.000,1.5057E+0"},                        // line 39, field 1
+    {"np01002r_4225a_u.smc.chan1.csv", 1, "0.0000E+0,-3.8075E-2"},        // line 41, fields 1, 2
+    {"RSN763_LOMAP_GIL067.AT2.chan1.csv", 7999, "39.990,0.3362115E-03"},  // line 1604
+    {"CE89146.V3.chan1.csv", 1,
+     "0.040,0.000E+00,0.131E-02,0.566E-01,0.838E-01,0.206E+00,0.306E+02,0.306E+02,0.306E+02"},
+};
+
 // The volumes of a family the bench times, in tests/data/FOLDER, and rows
 // their tables must hold.
 struct family_corpus {
@@ -169,6 +178,10 @@ const family_corpus families[] = {
      "formats",
      {"CE23837.V1C", "NP1795-n.305.v0c", "us1000hyfh_akbmrp_AKBMR--n.1000hyfh.BNZ.--.acc.V2c"},
      cosmos_rows},
+    {"others",
+     "formats",
+     {"0111a.smc", "np01002r_4225a_u.smc", "RSN763_LOMAP_GIL067.AT2", "CE89146.V3"},
+     other_rows},
 };
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -312,7 +325,7 @@ int main(int argc, char** argv) try {
   const int numpy_copies = word(2, 5);
   if (copies < 1 || rounds < 1 || numpy_copies < 1)
     throw std::runtime_error(
-        "usage: volumes_bench [--family=csmip|cosmos] [--against=PROGRAM] [copies] [rounds] "
+        "usage: volumes_bench [--family=csmip|cosmos|others] [--against=PROGRAM] [copies] [rounds] "
         "[numpy copies]");
   const int jobs = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   const std::string dir = scratch_folder("cdmg2csv-volumes-bench");

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""The route Python users take today to tables of the volumes (CSMIP and
-COSMOS), kept for volumes_bench to time against cdmg2csv-volumes, and
-nothing else.
+"""The route Python users take today to tables of the volumes (CSMIP,
+COSMOS, SMC, PEER and V3 spectra), kept for volumes_bench to time against
+cdmg2csv-volumes, and nothing else.
 
 Per volume and channel it finds each data block and reads it with numpy's
 fixed-width np.genfromtxt(..., delimiter=[width] * per_line), then writes a
@@ -169,10 +169,71 @@ def convert_cosmos(path, lines):
             k += 1
 
 
+def save(path, number, columns, table, fmt):
+    np.savetxt("%s.chan%d.numpy.csv" % (path, number), table, fmt=fmt, delimiter=",",
+               header=",".join(columns), comments="")
+
+
+def convert_peer(path, lines):
+    npts = int(re.search(r"NPTS=\s*(\d+)", lines[3]).group(1))
+    dt = float(re.search(r"DT=\s*([0-9.]+)", lines[3]).group(1))
+    values = read_fixed(lines[4:], 15, 5)[:npts]
+    save(path, 1, ["time_s", "acceleration_g"], np.column_stack([np.arange(npts) * dt, values]),
+         ["%%.%df" % decimals_of(dt), "%.9g"])
+
+
+def convert_smc(path, lines):
+    integers = read_fixed(lines[11:17], 10, 8)
+    reals = read_fixed(lines[17:27], 15, 5)
+    k = 27 + int(integers[15])
+    count = int(integers[16])
+    values = read_fixed(lines[k : k + math.ceil(count / 8)], 10, 8)[:count]
+    columns = ["time_s", "acceleration_cm_s2"]
+    if reals[1] == reals[0]:
+        save(path, 1, columns, values.reshape(-1, 2), ["%.9g", "%.9g"])
+    else:
+        dt = 1 / reals[1]
+        save(path, 1, columns, np.column_stack([np.arange(count) * dt, values]),
+             ["%%.%df" % decimals_of(dt), "%.9g"])
+
+
+def convert_spectra(path, lines):
+    """Per channel: the periods' block, the Fourier block, then per damping its arrays."""
+    for channel in channels_of(lines):
+        periods = int(re.search(r"(\d+)\s+periods", channel[0]).group(1))
+        f = next(k for k, line in enumerate(channel) if line.startswith("Fourier"))
+        first = next(k for k, line in enumerate(channel) if re.fullmatch(r"[\s\d-]+", line))
+        while re.fullmatch(r"[\s\d-]+", channel[first]):
+            first += 1
+        block_start = first + math.ceil(100 / 8) + 1
+        rows = f - block_start
+        columns = [read_fixed(channel[block_start:f], 10, 8)[:periods]]
+        names = ["period_s", "fourier_amplitude_in_s"]
+        k = f + 1
+        columns.append(read_fixed(channel[k : k + rows], 10, 8)[:periods])
+        k += rows
+        while k < len(channel) and channel[k].startswith("Damping"):
+            damping = "%.2f" % float(re.search(r"=\s*([0-9.]+?)\.?\s", channel[k]).group(1))
+            arrays = channel[k].split("Data of")[1].split(":")[0].split(",")
+            k += 1
+            for name in arrays:
+                columns.append(read_fixed(channel[k : k + rows], 10, 8)[:periods])
+                names.append("%s_damping_%s" % (name.strip().lower(), damping))
+                k += rows
+        save(path, channel_number(channel), names, np.column_stack(columns),
+             ["%.3f"] + ["%.3e"] * (len(columns) - 1))
+
+
 def convert(path):
     lines = lines_of(path)
     if COSMOS_TEXT_LINES.search(lines[0]):
         return convert_cosmos(path, lines)
+    if lines[0].startswith("PEER"):
+        return convert_peer(path, lines)
+    if re.match(r"\d (UN)?CORRECTED ACCELEROGRAM", lines[0]):
+        return convert_smc(path, lines)
+    if lines[0].startswith("Response"):
+        return convert_spectra(path, lines)
     first = lines[0].strip().lower()
     channels = channels_of(lines)
     counted = any(COUNT_LINE.match(line) for line in channels[0])

@@ -7,10 +7,14 @@ namespace {
 
 thread_local std::vector<std::vector<std::string_view>> kept;
 
+// More than a volume's series ever need at once: a reader that keeps more
+// than it takes must not make the list grow with the volumes converted.
+constexpr std::size_t most_kept = 64;
+
 }  // namespace
 
 void keep_field_store(std::vector<std::string_view>& store) {
-  if (store.capacity() == 0) return;
+  if (store.capacity() == 0 || kept.size() >= most_kept) return;
   store.clear();
   kept.push_back(std::move(store));
 }

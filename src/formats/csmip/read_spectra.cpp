@@ -173,7 +173,9 @@ volume_error read_spectra_channel(const text_lines& lines, std::size_t& at, chan
       return bad_field(at + 1, col, piece.size(), piece);
   }
   ++at;
-  c.times = take_field_store(std::numeric_limits<std::uint16_t>::max());
+  // A block of periods is a hundred or so; it grows where it is more.
+  constexpr std::size_t periods_room = 128;
+  c.times = take_field_store(periods_room);
   e = read_values(lines, at, header_layout, std::numeric_limits<std::size_t>::max(), c.times,
                   ends_array);
   if (failed(e)) return e;

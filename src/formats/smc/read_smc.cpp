@@ -86,7 +86,7 @@ volume_error split_pairs(const text_lines& lines, std::size_t at, channel& c, da
     return e;
   }
   std::vector<std::string_view> values = take_field_store(s.fields.size() / 2);
-  c.times.reserve(s.fields.size() / 2);
+  c.times = take_field_store(s.fields.size() / 2);
   for (std::size_t k = 0; k < s.fields.size(); k += 2) {
     c.times.push_back(s.fields[k]);
     values.push_back(s.fields[k + 1]);
