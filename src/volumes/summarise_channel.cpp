@@ -1,6 +1,7 @@
 #include "volumes/summarise_channel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -22,9 +23,30 @@ struct magnitude {
   double value = -1;
 };
 
+// An exponent form's digits and decimals, exactly: "1.5057E+0" is 15057
+// and 4, "-.8075668E-03" 8075668 and 10. False where they do not fit.
+bool exponent_digits(std::string_view text, std::uint64_t& digits, int& decimals) {
+  const std::size_t mark = text.find_first_of("EeDd");
+  if (mark == std::string_view::npos) return false;
+  std::string_view power = text.substr(mark + 1);
+  if (!power.empty() && power.front() == '+') power.remove_prefix(1);
+  constexpr int most_power = 30;
+  int exponent = 0;
+  auto [end, ec] = std::from_chars(power.data(), power.data() + power.size(), exponent);
+  if (ec != std::errc{} || end != power.data() + power.size() || exponent > most_power ||
+      exponent < -most_power || !decimal_digits(text.substr(0, mark), digits, decimals))
+    return false;
+  for (decimals -= exponent; decimals < 0; ++decimals) {
+    if (digits > std::numeric_limits<std::uint64_t>::max() / 10) return false;
+    digits *= 10;
+  }
+  return true;
+}
+
 magnitude magnitude_of(std::string_view text) {
   magnitude m;
-  m.exact = decimal_digits(text, m.digits, m.decimals);
+  m.exact =
+      decimal_digits(text, m.digits, m.decimals) || exponent_digits(text, m.digits, m.decimals);
   if (!m.exact) m.value = std::fabs(decimal_value(text));
   return m;
 }
