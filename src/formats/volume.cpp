@@ -15,6 +15,7 @@ std::string_view layout_name(volume_layout layout) {
     case volume_layout::vt2: return "VT2";
     case volume_layout::dt2: return "DT2";
     case volume_layout::v3: return "V3";
+    case volume_layout::v3c: return "V3C";
     case volume_layout::none: break;
   }
   return "";
@@ -28,7 +29,8 @@ std::string_view family_name(volume_layout layout) {
     case volume_layout::v3: return "CSMIP";
     case volume_layout::v0c:
     case volume_layout::v1c:
-    case volume_layout::v2c: return "COSMOS";
+    case volume_layout::v2c:
+    case volume_layout::v3c: return "COSMOS";
     case volume_layout::smc: return "SMC";
     case volume_layout::at2:
     case volume_layout::vt2:

@@ -28,6 +28,7 @@ enum class volume_layout {
   vt2,   // PEER velocity
   dt2,   // PEER displacement
   v3,    // CSMIP spectra: per channel, periods, Fourier amplitudes and per damping response spectra
+  v3c,   // COSMOS spectra: a record per channel, its arrays each after a line of count and format
 };
 
 enum class series_kind { acceleration, velocity, displacement };
@@ -81,14 +82,14 @@ struct channel {
   int dt_decimals = 0;      // decimals the step needs (0.020 needs 2)
   long long dt_scaled = 0;  // the step in units of 10^-dt_decimals s (0.005 is 5)
   std::vector<data_series> series;
-  long long values_after = 0;  // values after the stated count, which are not converted
-  std::vector<std::string_view> times;        // the file's own times, for time/value pairs;
-                                              // the periods, for spectra
-  bool spectra = false;                       // rows are periods, not times
-  std::string filter_band;                    // as written after "filtered with"; empty where none
-  std::size_t first_line = 0;                 // 1-based line where its text header begins
-  std::vector<std::string_view> text_header;  // verbatim, without line ends
-  std::vector<std::string_view> comments;     // verbatim, where the layout has comment lines
+  long long values_after = 0;           // values after the stated count, which are not converted
+  std::vector<std::string_view> times;  // the file's own times, for time/value pairs;
+                                        // the periods, for spectra
+  bool spectra = false;                 // rows are periods, not times
+  std::string filter_band;              // as written after "filtered with"; empty where none
+  std::size_t first_line = 0;           // 1-based line where its text header begins
+  std::vector<std::string_view> text_header;     // verbatim, without line ends
+  std::vector<std::string_view> comments;        // verbatim, where the layout has comment lines
   std::vector<std::string_view> integer_header;  // fields as written, trimmed
   std::vector<std::string_view> real_header;     // fields as written, trimmed
   double unknown_integer = -999;                 // the header values that mean "not known"
@@ -100,13 +101,13 @@ struct volume {
   std::string source_name;  // the file's name, without its folder
   std::string station_number;
   std::string station_name;
-  std::string latitude;                 // as written, e.g. "40.941N"
-  std::string longitude;                // as written, e.g. "123.633W"
-  std::string instrument;               // as written, e.g. "Etna  s/n 2500"
-  std::string event;          // the event as the header names it, where it does
-  std::string record_number;  // a database's number of the record ("763" of "RSN763_..."), if any
-  std::string start_time;               // as written after "Start time:" or "Trigger time:"
-  std::string start_time_utc;           // ISO 8601, "2020-05-15T11:03:06.788Z", where stated fully
+  std::string latitude;        // as written, e.g. "40.941N"
+  std::string longitude;       // as written, e.g. "123.633W"
+  std::string instrument;      // as written, e.g. "Etna  s/n 2500"
+  std::string event;           // the event as the header names it, where it does
+  std::string record_number;   // a database's number of the record ("763" of "RSN763_..."), if any
+  std::string start_time;      // as written after "Start time:" or "Trigger time:"
+  std::string start_time_utc;  // ISO 8601, "2020-05-15T11:03:06.788Z", where stated fully
   std::optional<double> latitude_deg;   // north positive
   std::optional<double> longitude_deg;  // east positive
   std::optional<double> elevation_m;

@@ -35,7 +35,7 @@ std::string reason_text(const volume_error& e) {
     case volume_error_kind::not_a_volume:
       return join(
           {"not a volume: its first line starts none of the layouts read (V1, V2, RAW, V3, "
-           "V0c, V1c, V2c, SMC, AT2, VT2, DT2), "
+           "V0c, V1c, V2c, V3c, SMC, AT2, VT2, DT2), "
            "found ",
            quoted(e.text)});
     case volume_error_kind::empty_file: return "not a volume: the file is empty";
@@ -87,7 +87,8 @@ std::string reason_text(const volume_error& e) {
     case volume_error_kind::repeated_channel:
       return join({"channel ", channel, " appears a second time"});
     case volume_error_kind::uneven_points:
-      return join({series_of(e), " has ", found, " points, the acceleration ", stated});
+      return join({series_of(e), " has ", found, " points, the ",
+                   e.detail.empty() ? "acceleration" : e.detail, " ", stated});
     case volume_error_kind::uneven_step:
       return join(
           {series_of(e), " is at a step of ", e.text, " s, the acceleration at ", e.detail, " s"});

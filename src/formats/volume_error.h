@@ -37,7 +37,8 @@ enum class volume_error_kind {
   too_large,          // a file too large to be read as a volume (found: its size)
   out_of_memory,      // no memory left to convert it
   repeated_channel,   // two channels of one volume state the same number
-  uneven_points,  // a channel's series differ in points (found: this one's, stated: the first's)
+  uneven_points,  // a channel's series differ in points (found: this one's, stated: the first's,
+                  // detail: what the first is where no acceleration)
   uneven_step,    // a channel's series differ in step (text: this one's, detail: the first's)
   cannot_write,   // a table or the sidecar cannot be written or put in place
   no_text_line_count,  // a record's first line states no count of its text lines

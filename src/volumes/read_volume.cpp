@@ -30,11 +30,6 @@ const family families[] = {
     {smc::readers, smc::file_endings},
 };
 
-// The endings of data files the archives hand out beside the volumes read
-// here, spectra and other agencies' series, which no family reads yet: such
-// a file fails by name rather than being passed over as no volume.
-constexpr std::string_view endings_not_read[] = {".v3c"};
-
 // Every family's readers, in the order they are asked.
 const std::vector<volume_reader>& all_readers() {
   static const std::vector<volume_reader> readers = [] {
@@ -63,8 +58,6 @@ bool has_data_ending(std::string_view name) {
   for (const family& f : families)
     for (std::string_view ending : f.endings())
       if (ends_with(ending)) return true;
-  for (std::string_view ending : endings_not_read)
-    if (ends_with(ending)) return true;
   return false;
 }
 

@@ -367,7 +367,7 @@ TEST(LinuxOnlyVolumesGuard, ReasonsSayWhatHappened) {
                          "FAILED  named/empty.V2  empty.V2: not a volume: the file is empty\n"
                          "FAILED  named/near.txt  near.txt:1: not a volume: its first line starts "
                          "none of the layouts "
-                         "read (V1, V2, RAW, V3, V0c, V1c, V2c, SMC, AT2, VT2, DT2), found \"Corected "
+                         "read (V1, V2, RAW, V3, V0c, V1c, V2c, V3c, SMC, AT2, VT2, DT2), found \"Corected "
                          "accelerogram\"\n"),
                    r.out);
 }

@@ -57,7 +57,7 @@ TEST(Volumes, AFolderOfMixedFiles) {
             "ok  data/a/CE89146.V2  3 channels\n"
             "ok  data/a/CE89146.V3  3 channels\n"
             "FAILED  data/a/notes.v3c  notes.v3c:1: not a volume: its first line starts none "
-            "of the layouts read (V1, V2, RAW, V3, V0c, V1c, V2c, SMC, AT2, VT2, DT2), found "
+            "of the layouts read (V1, V2, RAW, V3, V0c, V1c, V2c, V3c, SMC, AT2, VT2, DT2), found "
             "\"Spectra to follow\"\n"
             "ok  data/b/NP1795-n.305.v0c  3 channels\n"
             "ok  data/b/deeper/NEWPORT.RAW  3 channels\n"
@@ -220,7 +220,7 @@ TEST(Volumes, AFailedVolumeSaysWhereAndLeavesNothing) {
        "FAILED  data/CE89146.V2  CE89146.V2:3490:10-18: expected a number, found \"  .00x012\"\n"},
       {"not a volume, given by name", "Station notes\n",
        "FAILED  data/CE89146.V2  CE89146.V2:1: not a volume: its first line starts none of the "
-       "layouts read (V1, V2, RAW, V3, V0c, V1c, V2c, SMC, AT2, VT2, DT2), found \"Station "
+       "layouts read (V1, V2, RAW, V3, V0c, V1c, V2c, V3c, SMC, AT2, VT2, DT2), found \"Station "
        "notes\"\n"},
   };
   for (const failure_case& c : cases) {

@@ -33,7 +33,9 @@ inline constexpr std::string_view text_lines_word = "text line";
 inline constexpr std::string_view v0c_first_word = "raw";
 inline constexpr std::string_view v1c_first_word = "uncorrected";
 inline constexpr std::string_view v2c_first_word = "corrected";
-inline constexpr std::string_view endings[] = {".v0c", ".v1c", ".v2c", ".v0"};
+inline constexpr std::string_view endings[] = {".v0c", ".v1c", ".v2c", ".v3c", ".v0"};
+// Spectra (V3c): a first line that names spectra, "Response spectra  (Format v01.20 ...)".
+inline constexpr std::string_view v3c_word = "spectr";
 
 // Label lines: "100 Integer-header values follow on  10 lines, Format= (10I8)".
 inline constexpr std::string_view integer_header_label = "integer-header values";
@@ -48,6 +50,17 @@ inline constexpr std::string_view displacement_word = "displ";
 inline constexpr std::string_view acceleration_word = "accel";
 inline constexpr std::string_view end_labels[] = {"end-of-data", "end of data"};
 inline constexpr std::string_view old_end_mark = "/&";
+// Spectra records: after the comments, "5 damping values for which spectra
+// are computed:0.00,0.02,0.05,0.10,0.20", then arrays, each after a line of
+// its count and format: the periods, the Fourier amplitudes, and per
+// damping "91 values of Sa for Damping = 0.05, units=cm/sec2(04),Format=(...)".
+inline constexpr std::string_view damping_values_label = "damping values";
+inline constexpr std::string_view periods_label = "period";
+inline constexpr std::string_view fourier_label = "fourier";
+inline constexpr std::string_view fourier_quantity = "fourier_amplitude";
+inline constexpr std::string_view values_of_label = "values of";
+inline constexpr std::string_view damping_label = "damping =";
+
 // Counts of points and header values: more digits are no count.
 inline constexpr std::size_t most_count_digits = 18;
 

@@ -11,6 +11,11 @@ bool starts(std::string_view line) {
   return is_first_line(line);
 }
 
+bool is_v3c(std::string_view head) {
+  const std::string_view line = first_line(head);
+  return is_first_line(line) && find_label(line, v3c_word) != std::string_view::npos;
+}
+
 bool is_v0c(std::string_view head) {
   return is_first_line(first_line(head)) && starts_with_word(head, v0c_first_word);
 }
@@ -24,6 +29,7 @@ bool is_v2c(std::string_view head) {
 }
 
 const volume_reader family[] = {
+    {volume_layout::v3c, starts, is_v3c, read_cosmos},
     {volume_layout::v0c, starts, is_v0c, read_cosmos},
     {volume_layout::v1c, starts, is_v1c, read_cosmos},
     {volume_layout::v2c, starts, is_v2c, read_cosmos},

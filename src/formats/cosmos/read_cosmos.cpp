@@ -4,6 +4,7 @@
 
 #include "formats/add_channel.h"
 #include "formats/cosmos/read_record.h"
+#include "formats/cosmos/read_spectra_record.h"
 #include "formats/cosmos/record_facts.h"
 
 namespace cdmg2csv::volumes::cosmos {
@@ -18,8 +19,9 @@ bool same_codes(const channel_codes& a, const channel_codes& b) {
 // alike, with quantities that follow the last one's (velocity after
 // acceleration, displacement after velocity).
 bool continues(const channel& last, const channel& next) {
-  return last.station_channel == next.station_channel && same_codes(last.codes, next.codes) &&
-         last.orientation == next.orientation && !last.series.empty() && !next.series.empty() &&
+  return !next.spectra && last.station_channel == next.station_channel &&
+         same_codes(last.codes, next.codes) && last.orientation == next.orientation &&
+         !last.series.empty() && !next.series.empty() &&
          next.series.front().kind > last.series.back().kind;
 }
 
@@ -56,7 +58,9 @@ volume_error read_cosmos(const text_lines& lines, volume& v) {
   for (std::size_t at = skip_blank_lines(lines, 0); at < lines.size();
        at = skip_blank_lines(lines, at)) {
     channel c;
-    volume_error e = read_record(lines, at, static_cast<int>(v.channels.size()) + 1, c);
+    const int number = static_cast<int>(v.channels.size()) + 1;
+    volume_error e = v.layout == volume_layout::v3c ? read_spectra_record(lines, at, number, c)
+                                                    : read_record(lines, at, number, c);
     if (failed(e)) return e;
     if (!v.channels.empty() && continues(v.channels.back(), c)) {
       c.number = v.channels.back().number;

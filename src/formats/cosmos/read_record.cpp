@@ -88,7 +88,7 @@ volume_error read_series(const text_lines& lines, std::size_t& at, channel& c) {
 
 }  // namespace
 
-volume_error read_record(const text_lines& lines, std::size_t& at, int number, channel& c) {
+volume_error read_record_headers(const text_lines& lines, std::size_t& at, int number, channel& c) {
   c.number = number;
   c.first_line = at + 1;
   const long long text_lines_stated = text_line_count(lines[at]);
@@ -109,6 +109,12 @@ volume_error read_record(const text_lines& lines, std::size_t& at, int number, c
   e = read_comments(lines, at, number, c);
   if (failed(e)) return e;
   read_unknown_values(c);
+  return {};
+}
+
+volume_error read_record(const text_lines& lines, std::size_t& at, int number, channel& c) {
+  volume_error e = read_record_headers(lines, at, number, c);
+  if (failed(e)) return e;
   at = skip_blank_lines(lines, at);
   if (at >= lines.size() || !is_data_line(lines[at]))
     return line_error(volume_error_kind::no_data, lines, at, number);
@@ -120,7 +126,10 @@ volume_error read_record(const text_lines& lines, std::size_t& at, int number, c
   if (at >= lines.size() || !is_end_line(lines[at]))
     return line_error(volume_error_kind::no_end_line, lines, at, number);
   ++at;
-  return read_channel_facts(c);
+  e = read_step(c);
+  if (failed(e)) return e;
+  read_channel_facts(c);
+  return {};
 }
 
 }  // namespace cdmg2csv::volumes::cosmos

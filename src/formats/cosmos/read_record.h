@@ -11,6 +11,11 @@
 
 namespace cdmg2csv::volumes::cosmos {
 
+/// Reads the record's text header, integer and real headers and comments
+/// from lines[at] on into `c` (number `number`, for messages), with the
+/// unknown values they state; leaves `at` after the comments.
+volume_error read_record_headers(const text_lines& lines, std::size_t& at, int number, channel& c);
+
 /// Reads the record at lines[at] into `c` (number `number`, for messages)
 /// and leaves `at` past its end line: the headers and comments as written,
 /// a series per data block, and the facts of `read_channel_facts`. Fails,

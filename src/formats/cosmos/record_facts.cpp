@@ -132,6 +132,8 @@ volume_error step_error(volume_error_kind kind, const channel& c, std::string_vi
   return e;
 }
 
+}  // namespace
+
 volume_error read_step(channel& c) {
   std::string seconds;
   if (const std::optional<std::string_view> millis = real_value(c, real_step_millis)) {
@@ -149,6 +151,8 @@ volume_error read_step(channel& c) {
   c.dt = decimal_value(c.dt_text);
   return {};
 }
+
+namespace {
 
 // Real 64 at real 65, in the data's units: of the series the record is of.
 void read_peak(channel& c) {
@@ -230,9 +234,7 @@ series_kind parameter_kind(const channel& c) {
   return series_kind::acceleration;
 }
 
-volume_error read_channel_facts(channel& c) {
-  volume_error e = read_step(c);
-  if (failed(e)) return e;
+void read_channel_facts(channel& c) {
   const std::optional<long long> station_channel = integer_number(c, int_station_channel);
   if (station_channel && *station_channel > 0 && *station_channel <= most_station_channel)
     c.station_channel = static_cast<int>(*station_channel);
@@ -242,7 +244,6 @@ volume_error read_channel_facts(channel& c) {
   c.location = after_label(c.text_header, location_label);
   c.filter_band = after_label(c.text_header, filter_label);
   read_peak(c);
-  return {};
 }
 
 void read_station_facts(const channel& c, volume& v) {

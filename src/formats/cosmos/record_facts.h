@@ -24,10 +24,14 @@ std::optional<std::string_view> real_value(const channel& c, std::size_t positio
 /// The quantity the integer header states (1, 2, 3); acceleration else.
 series_kind parameter_kind(const channel& c);
 
-/// The channel's step, station channel, orientation, codes, location,
-/// filter band and stated peaks. no_step where neither step is stated;
-/// step_too_long or inexact_step where it cannot be an exact decimal.
-volume_error read_channel_facts(channel& c);
+/// The channel's step: real 62, in milliseconds, else real 34, in seconds.
+/// no_step where neither is stated; step_too_long where it cannot be an
+/// exact decimal of the times' arithmetic.
+volume_error read_step(channel& c);
+
+/// The channel's station channel, orientation, codes, location, filter
+/// band and stated peaks.
+void read_channel_facts(channel& c);
 
 /// The station's facts from the channel's record: its code, name,
 /// coordinates, elevation, instrument and start time.

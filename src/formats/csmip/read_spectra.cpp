@@ -11,6 +11,7 @@
 #include "formats/decimal_text.h"
 #include "formats/field_stores.h"
 #include "formats/read_values.h"
+#include "text_case.h"
 
 namespace cdmg2csv::volumes::csmip {
 namespace {
@@ -96,8 +97,7 @@ std::vector<std::string> array_names(std::string_view line) {
   while (!trim(rest).empty()) {
     const std::size_t comma = rest.find(',');
     std::string name(trim(rest.substr(0, comma)));
-    for (char& ch : name)
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    for (char& ch : name) ch = folded(ch);
     names.push_back(std::move(name));
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);

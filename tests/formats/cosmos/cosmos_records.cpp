@@ -46,10 +46,13 @@ std::string text_of(const record_text& r) {
   out += header(r.reals, "-999.000000", 15, 5, e);
   out += "  1 Comment line(s) follow, each starting with a \"|\":" + e;
   out += r.comment + e;
-  out += r.data_line + e;
-  for (std::size_t k = 0; k < r.values.size(); ++k) {
-    out += right(r.values[k], r.width);
-    if ((k + 1) % r.per_line == 0 || k + 1 == r.values.size()) out += e;
+  for (const std::string& line : r.body) out += line + e;
+  if (r.body.empty()) {
+    out += r.data_line + e;
+    for (std::size_t k = 0; k < r.values.size(); ++k) {
+      out += right(r.values[k], r.width);
+      if ((k + 1) % r.per_line == 0 || k + 1 == r.values.size()) out += e;
+    }
   }
   out += r.end_line + e;
   return out;

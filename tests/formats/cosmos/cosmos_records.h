@@ -23,6 +23,8 @@ struct record_text {
   std::vector<std::string> values = {"1.00000", "-2.00000", "-3.50000", "0.25000", "-.00010"};
   std::size_t per_line = 4;
   std::size_t width = 10;
+  std::vector<std::string>
+      body;  // where not empty, these lines instead of the data line and values
   std::string end_line = "End-of-data for Chan  4 acceleration";
   std::string line_end = "\n";
 };

@@ -300,3 +300,63 @@ TEST(read_cosmos, a_broken_record_fails_located) {
 
 }  // namespace
 }  // namespace cdmg2csv::volumes::cosmos
+
+namespace cdmg2csv::volumes::cosmos {
+namespace {
+
+// A spectra record: its dampings, the periods, the Fourier amplitudes and
+// each damping's arrays, each after a line of its count and format.
+testing::record_text spectra_record() {
+  testing::record_text r;
+  r.first_line = "Response spectra          (Format v01.20 with 13 text lines) Src: test";
+  r.integers[1] = "3";
+  r.body = {
+      "2 damping values for which spectra are computed:0.02,0.05",
+      "       3 periods (sec), Format=(3F10.4)",
+      "    0.0400    0.1000    1.0000",
+      "       3 values of Fourier amplitude, units=cm/sec(05),Format=(3E12.4)",
+      "  1.0000E-01  2.0000E-01  3.0000E-01",
+      "       3 values of Sa for Damping = 0.02, units=cm/sec2(04),Format=(3F10.3)",
+      "    12.500    30.000     4.250",
+      "       3 values of Sa for Damping = 0.05, units=cm/sec2(04),Format=(3F10.3)",
+      "    10.500    25.000     3.750",
+  };
+  r.end_line = "End-of-data for Chan  4 spectra";
+  return r;
+}
+
+TEST(read_cosmos, a_spectra_record_is_a_row_per_period) {
+  read_outcome r;
+  r.v.layout = volume_layout::v3c;
+  r.v.bytes = std::make_shared<const std::string>(testing::text_of(spectra_record()));
+  text_lines lines;
+  lines.split(*r.v.bytes);
+  r.error = read_cosmos(lines, r.v);
+  ASSERT_FALSE(failed(r.error)) << describe_error("t.v3c", r.error);
+  const channel& c = r.v.channels[0];
+  EXPECT_TRUE(c.spectra);
+  EXPECT_EQ((std::vector<std::string_view>{"0.0400", "0.1000", "1.0000"}), c.times);
+  ASSERT_EQ(3u, c.series.size());
+  EXPECT_EQ("fourier_amplitude", c.series[0].quantity);
+  EXPECT_EQ("cm_s", c.series[0].units);
+  EXPECT_EQ("sa", c.series[2].quantity);
+  EXPECT_EQ("0.05", c.series[2].damping);
+  EXPECT_EQ("cm_s2", c.series[2].units);
+  EXPECT_EQ((std::vector<std::string_view>{"10.500", "25.000", "3.750"}), c.series[2].fields);
+  // An array shorter than the periods fails, located.
+  testing::record_text short_array = spectra_record();
+  short_array.body[5] =
+      "       2 values of Sa for Damping = 0.02, units=cm/sec2(04),Format=(3F10.3)";
+  short_array.body[6] = "    12.500    30.000";
+  read_outcome bad;
+  bad.v.layout = volume_layout::v3c;
+  bad.v.bytes = std::make_shared<const std::string>(testing::text_of(short_array));
+  lines.split(*bad.v.bytes);
+  bad.error = read_cosmos(lines, bad.v);
+  ASSERT_TRUE(failed(bad.error));
+  EXPECT_EQ("t.v3c:53: channel 1 spectrum has 2 points, the periods 3",
+            describe_error("t.v3c", bad.error));
+}
+
+}  // namespace
+}  // namespace cdmg2csv::volumes::cosmos
