@@ -4,23 +4,6 @@
 #include "formats/volume_text.h"
 
 namespace cdmg2csv::volumes {
-namespace {
-
-bool all_digits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
-std::size_t to_size(std::string_view digits) {
-  std::size_t n = 0;
-  for (char c : digits) n = n * 10 + static_cast<std::size_t>(c - '0');
-  return n;
-}
-
-}  // namespace
 
 block_layout format_tag(std::string_view token) {
   if (token.size() < 5 || token.front() != '(' || token.back() != ')') return {};
@@ -39,10 +22,10 @@ block_layout format_tag(std::string_view token) {
       point == std::string_view::npos ? std::string_view{} : inner.substr(point + 1);
   constexpr std::size_t most_decimal_digits = 2;
   const int stated = all_digits(decimals) && decimals.size() <= most_decimal_digits
-                         ? static_cast<int>(to_size(decimals))
+                         ? static_cast<int>(digits_value(decimals))
                          : -1;
-  if (to_size(width) == 0 || to_size(count) == 0) return {};
-  return {to_size(width), to_size(count), stated};
+  if (digits_value(width) == 0 || digits_value(count) == 0) return {};
+  return {digits_value(width), digits_value(count), stated};
 }
 
 volume_error bad_field(std::size_t line_number, std::size_t column, std::size_t width,

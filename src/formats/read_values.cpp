@@ -53,6 +53,16 @@ volume_error read_values(const text_lines& lines, std::size_t& at, block_layout 
   return {};
 }
 
+volume_error values_cut_short(const text_lines& lines, std::size_t at, int channel,
+                              std::string_view what, std::size_t found, long long stated) {
+  volume_error e = line_error(volume_error_kind::block_cut_short, lines, at, channel);
+  e.text.clear();
+  e.series = what;
+  e.found = static_cast<long long>(found);
+  e.stated = stated;
+  return e;
+}
+
 long long fields_after(const text_lines& lines, std::size_t at, block_layout layout) {
   long long count = 0;
   for (std::size_t i = at; i < lines.size(); ++i) {

@@ -26,6 +26,11 @@ volume_error read_values(const text_lines& lines, std::size_t& at, block_layout 
                          std::size_t count, std::vector<std::string_view>& fields,
                          bool (*ends)(std::string_view line), long long* more = nullptr);
 
+/// block_cut_short at lines[at] (the end of the text where past it): the
+/// values of `what` of channel `channel` end after `found` of `stated`.
+volume_error values_cut_short(const text_lines& lines, std::size_t at, int channel,
+                              std::string_view what, std::size_t found, long long stated);
+
 /// The fields the lines from lines[at] on still hold, by `layout`'s width,
 /// blank ones and lines of NUL padding aside: values after a stated count,
 /// which a reader does not convert.

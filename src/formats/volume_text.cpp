@@ -126,4 +126,18 @@ std::string join(std::initializer_list<std::string_view> parts) {
   return s;
 }
 
+bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+std::size_t digits_value(std::string_view digits) {
+  std::size_t n = 0;
+  for (char c : digits) n = n * 10 + static_cast<std::size_t>(c - '0');
+  return n;
+}
+
 }  // namespace cdmg2csv::volumes

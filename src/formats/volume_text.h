@@ -70,6 +70,13 @@ std::string_view after_token(std::string_view s, std::string_view token);
 /// The token after the first token of `s` that is `word`; empty where none.
 std::string_view token_after_word(std::string_view s, std::string_view word);
 
+/// Whether `s` is one digit or more and nothing else.
+bool all_digits(std::string_view s);
+
+/// The value of a run of digits (`all_digits`), which the caller keeps short
+/// enough to fit.
+std::size_t digits_value(std::string_view digits);
+
 /// The parts one after another. (One buffer, appended to: GCC 12's -O3
 /// warns falsely of overlapping copies in chains of std::string `+`.)
 std::string join(std::initializer_list<std::string_view> parts);

@@ -83,6 +83,12 @@ bool read_label_line(std::string_view line, std::string_view label, long long& c
   return count >= 0 && layout.width > 0;
 }
 
+const units_code* known_units(long long code) {
+  for (const units_code& known : units_codes)
+    if (known.code == code) return &known;
+  return nullptr;
+}
+
 bool is_data_line(std::string_view line) {
   const std::string_view first = first_token(line);
   return leading_count(line) >= 0 && has(after_token(line, first), points_word);
@@ -106,12 +112,10 @@ volume_error parse_data_line(std::string_view line, std::size_t line_number, dat
   const long long code = whole_number(rest.substr(open + 1));
   if (code < 0 || rest.find(')', open) == std::string_view::npos)
     return bad_data_line(line, line_number);
-  for (const units_code& known : units_codes) {
-    if (known.code == code) {
-      out.units_code = known.code;
-      out.units_column = known.column;
-      return {};
-    }
+  if (const units_code* known = known_units(code)) {
+    out.units_code = known->code;
+    out.units_column = known->column;
+    return {};
   }
   volume_error e = error_at(volume_error_kind::unknown_units, line_number);
   const std::size_t column = units + open + 1;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "formats/cosmos/cosmos_format.h"
 #include "formats/fixed_fields.h"
 #include "formats/volume.h"
 #include "formats/volume_error.h"
@@ -45,6 +46,9 @@ struct data_line {
   std::string_view units_column;  // the code's column spelling
   block_layout layout;
 };
+
+/// The known units code `code`; null where it is none.
+const units_code* known_units(long long code);
 
 /// Whether `line` is a data line: it begins with a whole number and says
 /// "pts".

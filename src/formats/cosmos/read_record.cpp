@@ -24,16 +24,6 @@ volume_error label_missing(const text_lines& lines, std::size_t at, int number,
   return e;
 }
 
-volume_error values_cut_short(const text_lines& lines, std::size_t at, int number,
-                              std::string_view what, std::size_t found, long long stated) {
-  volume_error e = line_error(volume_error_kind::block_cut_short, lines, at, number);
-  e.text.clear();
-  e.series = what;
-  e.found = static_cast<long long>(found);
-  e.stated = stated;
-  return e;
-}
-
 // A header: its label line at lines[at], then the values it counts.
 volume_error read_header(const text_lines& lines, std::size_t& at, int number,
                          std::string_view label, std::string_view what,

@@ -37,12 +37,10 @@ volume_error read_units(std::string_view line, std::size_t line_number, data_ser
   s.units_text = trim(rest.substr(0, open));
   if (open == std::string_view::npos) return {};
   const long long code = leading_count(rest.substr(open + 1, rest.find(')', open) - open - 1));
-  for (const units_code& known : units_codes) {
-    if (known.code == code) {
-      s.units_code = known.code;
-      s.units = known.column;
-      return {};
-    }
+  if (const units_code* known = known_units(code)) {
+    s.units_code = known->code;
+    s.units = known->column;
+    return {};
   }
   volume_error e = error_at(volume_error_kind::unknown_units, line_number);
   e.found = code;
@@ -76,13 +74,8 @@ volume_error read_array(const text_lines& lines, std::size_t& at, int number,
   fields = take_field_store(std::min(count, (lines.size() - at + 1) * layout.per_line));
   volume_error e = read_values(lines, at, layout, count, fields, ends_array);
   if (failed(e)) return e;
-  if (fields.size() < count) {
-    e = line_error(volume_error_kind::block_cut_short, lines, at, number);
-    e.text.clear();
-    e.series = what;
-    e.found = static_cast<long long>(fields.size());
-    e.stated = static_cast<long long>(count);
-  }
+  if (fields.size() < count)
+    return values_cut_short(lines, at, number, what, fields.size(), static_cast<long long>(count));
   return e;
 }
 

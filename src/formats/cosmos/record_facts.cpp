@@ -6,18 +6,11 @@
 
 #include "formats/cosmos/cosmos_format.h"
 #include "formats/decimal_text.h"
+#include "formats/header_values.h"
 #include "formats/volume_text.h"
 
 namespace cdmg2csv::volumes::cosmos {
 namespace {
-
-std::optional<std::string_view> value_at(const std::vector<std::string_view>& fields,
-                                         std::size_t position, double unknown) {
-  if (position == 0 || position > fields.size()) return std::nullopt;
-  const std::string_view text = fields[position - 1];
-  if (decimal_value(text) == unknown) return std::nullopt;
-  return text;
-}
 
 std::optional<long long> integer_number(const channel& c, std::size_t position) {
   const std::optional<std::string_view> text = integer_value(c, position);
@@ -220,11 +213,11 @@ void read_unknown_values(channel& c) {
 }
 
 std::optional<std::string_view> integer_value(const channel& c, std::size_t position) {
-  return value_at(c.integer_header, position, c.unknown_integer);
+  return header_value(c.integer_header, position, c.unknown_integer);
 }
 
 std::optional<std::string_view> real_value(const channel& c, std::size_t position) {
-  return value_at(c.real_header, position, c.unknown_real);
+  return header_value(c.real_header, position, c.unknown_real);
 }
 
 series_kind parameter_kind(const channel& c) {
@@ -258,14 +251,7 @@ void read_station_facts(const channel& c, volume& v) {
   std::string_view rest = after_label(c.text_header, code_label);
   rest = after_token(rest, first_token(rest));
   v.station_name = trim(after_token(rest, first_token(rest)));
-  if (const std::optional<std::string_view> text = real_value(c, real_latitude)) {
-    v.latitude = normalised(*text);
-    v.latitude_deg = decimal_value(*text);
-  }
-  if (const std::optional<std::string_view> text = real_value(c, real_longitude)) {
-    v.longitude = normalised(*text);
-    v.longitude_deg = decimal_value(*text);
-  }
+  set_coordinates(v, real_value(c, real_latitude), real_value(c, real_longitude));
   if (const std::optional<std::string_view> text = real_value(c, real_elevation))
     v.elevation_m = decimal_value(*text);
   // "Recorder: Etna   s/n 1193 ( 3 Chns of   3 at Sta) Sensor: FBA".

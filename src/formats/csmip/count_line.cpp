@@ -40,20 +40,6 @@ bool begins_word(std::string_view token, std::string_view word) {
   return token.size() >= word.size() && same_word(token.substr(0, word.size()), word);
 }
 
-bool all_digits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
-std::size_t to_size(std::string_view digits) {
-  std::size_t n = 0;
-  for (char c : digits) n = n * 10 + static_cast<std::size_t>(c - '0');
-  return n;
-}
-
 // Digits with a point among them, and nothing else.
 bool plain_decimal(std::string_view s) {
   return is_decimal(s) && s.find_first_not_of("0123456789.") == std::string_view::npos;
@@ -102,7 +88,8 @@ volume_error step_of(const tokens& t, std::string_view line, std::size_t line_nu
       inexact.text = t.items[i + 1];
       constexpr std::size_t most_rate_digits = 9;
       if (!all_digits(number) || number.size() > most_rate_digits) return bad;
-      if (!step_of_rate(static_cast<long long>(to_size(number)), out.dt_scaled, out.dt_decimals)) {
+      if (!step_of_rate(static_cast<long long>(digits_value(number)), out.dt_scaled,
+                        out.dt_decimals)) {
         return inexact;
       }
       out.dt_text = scaled_text(static_cast<std::uint64_t>(out.dt_scaled), out.dt_decimals);
@@ -141,7 +128,7 @@ volume_error parse_count_line(std::string_view line, std::size_t line_number, co
     return bad;
   }
   tokens t = split_tokens(line);
-  out.points = static_cast<long long>(to_size(t.items[0]));
+  out.points = static_cast<long long>(digits_value(t.items[0]));
   out.kind = kind_of(line);
   out.units_text = units_of(t);
   for (std::size_t i = 0; i < t.count && out.layout.width == 0; ++i) {

@@ -137,14 +137,8 @@ volume_error read_peer(const text_lines& lines, volume& v) {
     e.channel = 1;
     return e;
   }
-  if (s.fields.size() < wanted) {
-    volume_error cut = line_error(volume_error_kind::block_cut_short, lines, at, 1);
-    cut.text.clear();
-    cut.series = kind_name(s.kind);
-    cut.found = static_cast<long long>(s.fields.size());
-    cut.stated = s.stated_points;
-    return cut;
-  }
+  if (s.fields.size() < wanted)
+    return values_cut_short(lines, at, 1, kind_name(s.kind), s.fields.size(), s.stated_points);
   c.values_after += fields_after(lines, at, values_layout);
   c.series.push_back(std::move(s));
   read_event_line(lines[event_line], v, c);

@@ -8,6 +8,7 @@
 #include "formats/add_channel.h"
 #include "formats/decimal_text.h"
 #include "formats/field_stores.h"
+#include "formats/header_values.h"
 #include "formats/read_values.h"
 #include "formats/smc/smc_format.h"
 
@@ -18,20 +19,12 @@ bool never_ends(std::string_view) {
   return false;
 }
 
-std::optional<std::string_view> value_at(const std::vector<std::string_view>& fields,
-                                         std::size_t position, double unknown) {
-  if (position == 0 || position > fields.size()) return std::nullopt;
-  const std::string_view text = fields[position - 1];
-  if (decimal_value(text) == unknown) return std::nullopt;
-  return text;
-}
-
 std::optional<std::string_view> integer_value(const channel& c, std::size_t position) {
-  return value_at(c.integer_header, position, c.unknown_integer);
+  return header_value(c.integer_header, position, c.unknown_integer);
 }
 
 std::optional<std::string_view> real_value(const channel& c, std::size_t position) {
-  return value_at(c.real_header, position, c.unknown_real);
+  return header_value(c.real_header, position, c.unknown_real);
 }
 
 // A whole number the integer header states, at least zero; -1 where none.
@@ -41,16 +34,6 @@ long long count_at(const channel& c, std::size_t position) {
   return static_cast<long long>(decimal_value(*text));
 }
 
-volume_error cut_short(const text_lines& lines, std::size_t at, std::string_view what,
-                       std::size_t found, long long stated) {
-  volume_error e = line_error(volume_error_kind::block_cut_short, lines, at, 1);
-  e.text.clear();
-  e.series = what;
-  e.found = static_cast<long long>(found);
-  e.stated = stated;
-  return e;
-}
-
 // `count` values from lines[at] on, or a located failure.
 volume_error read_counted(const text_lines& lines, std::size_t& at, block_layout layout,
                           std::size_t count, std::string_view what,
@@ -58,7 +41,7 @@ volume_error read_counted(const text_lines& lines, std::size_t& at, block_layout
   volume_error e = read_values(lines, at, layout, count, fields, never_ends, more);
   if (failed(e)) return e;
   if (fields.size() < count)
-    return cut_short(lines, at, what, fields.size(), static_cast<long long>(count));
+    return values_cut_short(lines, at, 1, what, fields.size(), static_cast<long long>(count));
   return {};
 }
 
@@ -133,14 +116,7 @@ void read_station(const channel& c, volume& v, channel& out) {
     v.station_name = name;
     break;
   }
-  if (const std::optional<std::string_view> text = real_value(c, real_station_latitude)) {
-    v.latitude = normalised(*text);
-    v.latitude_deg = decimal_value(*text);
-  }
-  if (const std::optional<std::string_view> text = real_value(c, real_station_longitude)) {
-    v.longitude = normalised(*text);
-    v.longitude_deg = decimal_value(*text);
-  }
+  set_coordinates(v, real_value(c, real_station_latitude), real_value(c, real_station_longitude));
   const long long azimuth = count_at(c, int_component);
   if (azimuth >= 0 && azimuth <= most_azimuth) {
     out.azimuth_deg = static_cast<double>(azimuth);

@@ -10,27 +10,19 @@
 #include <utility>
 
 #include "formats/cosmos/cosmos_records.h"
+#include "formats/format_reads.h"
 #include "volumes/volume_files.h"
 
 namespace cdmg2csv::volumes::cosmos {
 namespace {
 
 using testing::format_fixture;
+using testing::read_outcome;
 using testing::record_text;
 using testing::text_of;
 
-struct read_outcome {
-  volume v;
-  volume_error error;
-};
-
-read_outcome read_text(std::string text) {
-  read_outcome r;
-  r.v.bytes = std::make_shared<const std::string>(std::move(text));
-  text_lines lines;
-  lines.split(*r.v.bytes);
-  r.error = read_cosmos(lines, r.v);
-  return r;
+read_outcome read_text(std::string text, volume_layout layout = volume_layout::none) {
+  return testing::read_with(read_cosmos, std::move(text), "t", layout);
 }
 
 // Each real file read whole: its channels, each one's points as its data
@@ -326,12 +318,7 @@ testing::record_text spectra_record() {
 }
 
 TEST(read_cosmos, a_spectra_record_is_a_row_per_period) {
-  read_outcome r;
-  r.v.layout = volume_layout::v3c;
-  r.v.bytes = std::make_shared<const std::string>(testing::text_of(spectra_record()));
-  text_lines lines;
-  lines.split(*r.v.bytes);
-  r.error = read_cosmos(lines, r.v);
+  const read_outcome r = read_text(testing::text_of(spectra_record()), volume_layout::v3c);
   ASSERT_FALSE(failed(r.error)) << describe_error("t.v3c", r.error);
   const channel& c = r.v.channels[0];
   EXPECT_TRUE(c.spectra);
@@ -348,11 +335,7 @@ TEST(read_cosmos, a_spectra_record_is_a_row_per_period) {
   short_array.body[5] =
       "       2 values of Sa for Damping = 0.02, units=cm/sec2(04),Format=(3F10.3)";
   short_array.body[6] = "    12.500    30.000";
-  read_outcome bad;
-  bad.v.layout = volume_layout::v3c;
-  bad.v.bytes = std::make_shared<const std::string>(testing::text_of(short_array));
-  lines.split(*bad.v.bytes);
-  bad.error = read_cosmos(lines, bad.v);
+  const read_outcome bad = read_text(testing::text_of(short_array), volume_layout::v3c);
   ASSERT_TRUE(failed(bad.error));
   EXPECT_EQ("t.v3c:53: channel 1 spectrum has 2 points, the periods 3",
             describe_error("t.v3c", bad.error));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "formats/format_reads.h"
 #include "volumes/volume_files.h"
 
 namespace cdmg2csv::volumes::csmip {
@@ -16,21 +17,11 @@ namespace {
 using testing::first_lines;
 using testing::format_fixture;
 using testing::line_of;
+using testing::read_outcome;
 using testing::with_line;
 
-struct read_outcome {
-  volume v;
-  volume_error error;
-};
-
 read_outcome read_text(std::string text) {
-  read_outcome r;
-  r.v.source_name = "t.V3";
-  r.v.bytes = std::make_shared<const std::string>(std::move(text));
-  text_lines lines;
-  lines.split(*r.v.bytes);
-  r.error = read_v3(lines, r.v);
-  return r;
+  return testing::read_with(read_v3, std::move(text), "t.V3");
 }
 
 // The first channel of the real file: its 171 lines.

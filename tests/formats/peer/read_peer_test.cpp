@@ -9,26 +9,17 @@
 #include <memory>
 #include <utility>
 
+#include "formats/format_reads.h"
 #include "volumes/volume_files.h"
 
 namespace cdmg2csv::volumes::peer {
 namespace {
 
 using testing::format_fixture;
-
-struct read_outcome {
-  volume v;
-  volume_error error;
-};
+using testing::read_outcome;
 
 read_outcome read_text(std::string text, std::string name = "RSN1_TEST.AT2") {
-  read_outcome r;
-  r.v.source_name = std::move(name);
-  r.v.bytes = std::make_shared<const std::string>(std::move(text));
-  text_lines lines;
-  lines.split(*r.v.bytes);
-  r.error = read_peer(lines, r.v);
-  return r;
+  return testing::read_with(read_peer, std::move(text), std::move(name));
 }
 
 TEST(read_peer, the_real_file_agrees_with_its_own_header) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "formats/format_reads.h"
 #include "volumes/volume_files.h"
 
 namespace cdmg2csv::volumes::smc {
@@ -15,21 +16,11 @@ namespace {
 
 using testing::format_fixture;
 using testing::line_of;
+using testing::read_outcome;
 using testing::with_line;
 
-struct read_outcome {
-  volume v;
-  volume_error error;
-};
-
 read_outcome read_text(std::string text) {
-  read_outcome r;
-  r.v.source_name = "t.smc";
-  r.v.bytes = std::make_shared<const std::string>(std::move(text));
-  text_lines lines;
-  lines.split(*r.v.bytes);
-  r.error = read_smc(lines, r.v);
-  return r;
+  return testing::read_with(read_smc, std::move(text), "t.smc");
 }
 
 TEST(read_smc, the_real_files_agree_with_their_own_headers) {
