@@ -38,8 +38,7 @@ volume_error read_values(const text_lines& lines, std::size_t& at, block_layout 
       // The last line of values, fewer than the count: the caller judges
       // the count; within the values, the ones after would stand too early.
       const std::size_t next = skip_blank_lines(lines, at + 1);
-      if (next < lines.size() && !ends(lines[next]) &&
-          lines[next].find_first_not_of(std::string_view(" \t\0", 3)) != std::string_view::npos)
+      if (next < lines.size() && !ends(lines[next]) && !is_padding(lines[next]))
         return short_line(at + 1, taken, layout);
       ++at;
       return {};
@@ -67,8 +66,7 @@ long long fields_after(const text_lines& lines, std::size_t at, block_layout lay
   long long count = 0;
   for (std::size_t i = at; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
-    // A line of NUL bytes pads a file to its last block: no values.
-    if (line.find_first_not_of(std::string_view(" \t\0", 3)) == std::string_view::npos) continue;
+    if (is_padding(line)) continue;
     for (std::size_t col = 0; col < line.size(); col += layout.width)
       if (!trim(line.substr(col, layout.width)).empty()) ++count;
   }

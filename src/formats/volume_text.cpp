@@ -140,4 +140,8 @@ std::size_t digits_value(std::string_view digits) {
   return n;
 }
 
+bool is_padding(std::string_view line) {
+  return line.find_first_not_of(std::string_view(" \t\0", 3)) == std::string_view::npos;
+}
+
 }  // namespace cdmg2csv::volumes

@@ -38,6 +38,10 @@ class text_lines {
   std::vector<std::uint32_t> starts_;
 };
 
+/// Whether `line` holds nothing but blanks and NUL bytes: padding to a
+/// block's end, which some writers leave after the last line.
+bool is_padding(std::string_view line);
+
 /// The index of the first line of `lines` from `at` on that is not blank.
 std::size_t skip_blank_lines(const text_lines& lines, std::size_t at);
 

@@ -52,10 +52,20 @@ volume_error join_records(channel& last, channel& next) {
   return {};
 }
 
+// A channel read already that the record names as its own, by codes the
+// file states: the same record twice, whose table numbers would shift the
+// channels after it.
+const channel* named_alike(const volume& v, const channel& c) {
+  if (c.codes.channel.empty() || c.codes.station.empty()) return nullptr;
+  for (const channel& other : v.channels)
+    if (same_codes(other.codes, c.codes)) return &other;
+  return nullptr;
+}
+
 }  // namespace
 
 volume_error read_cosmos(const text_lines& lines, volume& v) {
-  for (std::size_t at = skip_blank_lines(lines, 0); at < lines.size();
+  for (std::size_t at = skip_blank_lines(lines, 0); at < lines.size() && !is_padding(lines[at]);
        at = skip_blank_lines(lines, at)) {
     channel c;
     const int number = static_cast<int>(v.channels.size()) + 1;
@@ -65,6 +75,9 @@ volume_error read_cosmos(const text_lines& lines, volume& v) {
     if (!v.channels.empty() && continues(v.channels.back(), c)) {
       c.number = v.channels.back().number;
       e = join_records(v.channels.back(), c);
+    } else if (const channel* same = named_alike(v, c)) {
+      e = error_at(volume_error_kind::repeated_channel, c.first_line);
+      e.channel = same->number;
     } else {
       if (v.channels.empty()) read_station_facts(c, v);
       e = add_channel(std::move(c), v);

@@ -126,7 +126,10 @@ void keep_stated_periods(channel& c, std::size_t periods) {
   if (c.times.size() > periods) c.times.resize(periods);
 }
 
-volume_error read_arrays(const text_lines& lines, std::size_t& at, channel& c, std::size_t block) {
+// The Fourier array, then each damping's arrays; `sections` gets the
+// damping of each label line met.
+volume_error read_arrays(const text_lines& lines, std::size_t& at, channel& c, std::size_t block,
+                         std::vector<std::string>& sections) {
   at = skip_blank_lines(lines, at);
   if (at >= lines.size() || !has(lines[at], fourier_label))
     return missing(lines, at, c.number, "the Fourier spectrum's label line");
@@ -142,6 +145,7 @@ volume_error read_arrays(const text_lines& lines, std::size_t& at, channel& c, s
   c.series.push_back(std::move(fourier));
   while ((at = skip_blank_lines(lines, at)) < lines.size() && has(lines[at], damping_label)) {
     const std::string damping = damping_of(lines[at]);
+    sections.push_back(damping);
     const std::vector<std::string> names = array_names(lines[at]);
     ++at;
     for (const std::string& name : names) {
@@ -157,6 +161,48 @@ volume_error read_arrays(const text_lines& lines, std::size_t& at, channel& c, s
   return {};
 }
 
+// Each damping the line of dampings states has its arrays, in its order,
+// and no other damping has: else arrays went missing, or came twice.
+volume_error check_dampings(const text_lines& lines, std::size_t at, const channel& c,
+                            const std::vector<std::string_view>& stated,
+                            const std::vector<std::string>& found) {
+  bool same = found.size() == stated.size();
+  for (std::size_t k = 0; same && k < found.size(); ++k)
+    same = decimal_value(found[k]) == decimal_value(stated[k]);
+  if (same) return {};
+  return missing(lines, at, c.number,
+                 join({"the arrays of the ", std::to_string(stated.size()),
+                       " dampings this line states, one set each, found sets for ",
+                       std::to_string(found.size())}));
+}
+
+// The periods the first line states: a count within the block, each of
+// them a period, not the block's zero padding.
+volume_error check_periods(channel& c, std::size_t block) {
+  const long long stated = stated_periods(c);
+  if (stated <= 0 || static_cast<std::size_t>(stated) > block) {
+    volume_error e = error_at(volume_error_kind::bad_label_line, c.first_line);
+    e.channel = c.number;
+    e.text = c.text_header.empty() ? std::string_view{} : c.text_header.front();
+    e.detail = join({"a count of periods within the ", std::to_string(block),
+                     " the block holds (\"(78 periods, .04 -  6.0 sec)\")"});
+    return e;
+  }
+  const auto periods = static_cast<std::size_t>(stated);
+  for (std::size_t k = 0; k < periods; ++k) {
+    if (decimal_value(c.times[k]) > 0) continue;
+    volume_error e = error_at(volume_error_kind::bad_label_line, c.first_line);
+    e.channel = c.number;
+    e.text = c.text_header.front();
+    e.detail = join(
+        {"as many periods as this line states, found ", std::to_string(k), " before the padding"});
+    return e;
+  }
+  keep_stated_periods(c, periods);
+  c.stated_points = stated;
+  return {};
+}
+
 volume_error read_spectra_channel(const text_lines& lines, std::size_t& at, channel& c) {
   volume_error e = read_text_and_integers(lines, at, c);
   if (failed(e)) return e;
@@ -166,11 +212,13 @@ volume_error read_spectra_channel(const text_lines& lines, std::size_t& at, chan
   if (failed(e)) return e;
   if (at >= lines.size()) return missing(lines, at, c.number, "the line of dampings");
   // The line of dampings: one to a few, their labels' values again.
-  const std::string_view dampings = lines[at];
-  for (std::size_t col = 0; col < dampings.size(); col += header_layout.width) {
-    const std::string_view piece = dampings.substr(col, header_layout.width);
-    if (!trim(piece).empty() && !is_decimal(trim(piece)))
-      return bad_field(at + 1, col, piece.size(), piece);
+  const std::size_t dampings_line = at;
+  std::vector<std::string_view> dampings;
+  for (std::size_t col = 0; col < lines[at].size(); col += header_layout.width) {
+    const std::string_view piece = lines[at].substr(col, header_layout.width);
+    if (trim(piece).empty()) continue;
+    if (!is_decimal(trim(piece))) return bad_field(at + 1, col, piece.size(), piece);
+    dampings.push_back(trim(piece));
   }
   ++at;
   // A block of periods is a hundred or so; it grows where it is more.
@@ -180,13 +228,13 @@ volume_error read_spectra_channel(const text_lines& lines, std::size_t& at, chan
                   ends_array);
   if (failed(e)) return e;
   const std::size_t block = c.times.size();
-  e = read_arrays(lines, at, c, block);
+  std::vector<std::string> sections;
+  e = read_arrays(lines, at, c, block, sections);
   if (failed(e)) return e;
-  const long long stated = stated_periods(c);
-  keep_stated_periods(c, stated >= 0 && static_cast<std::size_t>(stated) <= block
-                             ? static_cast<std::size_t>(stated)
-                             : block);
-  c.stated_points = stated;
+  e = check_dampings(lines, dampings_line, c, dampings, sections);
+  if (failed(e)) return e;
+  e = check_periods(c, block);
+  if (failed(e)) return e;
   c.spectra = true;
   at = skip_blank_lines(lines, at);
   return take_end_line(lines, at, c.number);

@@ -28,6 +28,8 @@ inline constexpr std::size_t quantity_line = 2;  // 0-based
 inline constexpr std::size_t count_line = 3;     // 0-based
 inline constexpr std::string_view points_label = "npts=";
 inline constexpr std::string_view step_label = "dt=";
+inline constexpr std::string_view seconds_word = "sec";
+inline constexpr std::string_view seconds_plural = "secs";
 inline constexpr std::string_view units_label = "units of";
 inline constexpr std::string_view velocity_word = "veloc";
 inline constexpr std::string_view displacement_word = "displ";

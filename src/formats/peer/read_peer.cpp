@@ -40,6 +40,18 @@ std::string_view value_after(std::string_view line, std::string_view label) {
   return token;
 }
 
+// After the step, its unit, seconds, and nothing more: "DT=   .0050 SEC,".
+bool in_seconds(std::string_view line, std::string_view step) {
+  std::string_view rest = after_token(line.substr(find_label(line, step_label)), step);
+  while (!rest.empty() && rest.front() == ',') rest = trim_left(rest.substr(1));
+  const std::string_view unit = first_token(rest);
+  std::string_view word = unit;
+  while (!word.empty() && word.back() == ',') word.remove_suffix(1);
+  if (!is_word(word, seconds_word) && !is_word(word, seconds_plural)) return false;
+  const std::string_view after = after_token(rest, unit);
+  return after.find_first_not_of(", \t") == std::string_view::npos;
+}
+
 volume_error bad_count(const text_lines& lines) {
   volume_error e = line_error(volume_error_kind::bad_label_line, lines, count_line, 1);
   e.detail = "the line of points and step (\"NPTS=   7999, DT=   .0050 SEC\")";
@@ -104,7 +116,7 @@ volume_error read_peer(const text_lines& lines, volume& v) {
   const std::string_view step_text = value_after(count, step_label);
   if (points_text.empty() || points_text.size() > most_count_digits ||
       points_text.find_first_not_of("0123456789") != std::string_view::npos ||
-      !is_decimal(step_text))
+      decimal_value(points_text) == 0 || !is_decimal(step_text) || !in_seconds(count, step_text))
     return bad_count(lines);
   channel c;
   c.number = 1;

@@ -153,7 +153,7 @@ volume_error read_smc(const text_lines& lines, volume& v) {
   for (long long n = std::max(0LL, count_at(c, int_comment_lines)); n > 0 && at < lines.size(); --n)
     c.comments.push_back(lines[at++]);
   const long long count = count_at(c, int_values);
-  if (count < 0) return line_error(volume_error_kind::no_data, lines, at, 1);
+  if (count <= 0) return line_error(volume_error_kind::no_data, lines, at, 1);
   data_series s;
   s.units_text = units_text;
   s.units = units_column;

@@ -78,6 +78,20 @@ TEST(read_cosmos, every_real_file_agrees_with_its_own_header) {
   }
 }
 
+// A record read twice is no second channel: its codes say whose it is.
+// NUL bytes after the last record pad the file.
+TEST(read_cosmos, a_record_twice_fails_and_padding_ends_the_file) {
+  const std::string file = format_fixture("NP1795-n.305.v0c");
+  const std::size_t second = file.find("Raw acceleration counts", 1);
+  const std::string twice = file.substr(0, second) + file;
+  const read_outcome r = read_text(twice);
+  ASSERT_TRUE(failed(r.error));
+  EXPECT_EQ("t:2053: channel 1 appears a second time", describe_error("t", r.error));
+  const read_outcome padded = read_text(file + std::string(80, '\0') + "\r\n");
+  ASSERT_FALSE(failed(padded.error)) << describe_error("t", padded.error);
+  EXPECT_EQ(3u, padded.v.channels.size());
+}
+
 // The same record in both families gives the same samples.
 TEST(read_cosmos, the_same_record_in_both_families_has_the_same_samples) {
   const read_outcome cosmos = read_text(format_fixture("CE23837.V1C"));

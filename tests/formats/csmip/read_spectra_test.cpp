@@ -104,5 +104,47 @@ TEST(read_spectra, an_array_cut_short_fails_located) {
   EXPECT_EQ("f:120: channel 1 pssv ends after 16 of 100 points", describe_error("f", cut.error));
 }
 
+// What the headers state against what the arrays are: dampings stated
+// without arrays, a damping's arrays twice, periods stated into the padding
+// or not stated: each fails, located.
+TEST(read_spectra, the_stated_dampings_and_periods_are_what_the_arrays_are) {
+  const std::string one = first_channel();
+  const std::size_t from = one.find("Damping =  .05.");
+  const std::size_t to = one.find("/&");
+  const std::string twice = one.substr(0, to) + one.substr(from, to - from) + one.substr(to);
+  struct header_case {
+    const char* what;
+    std::string text;
+    const char* message;
+  };
+  const header_case cases[] = {
+      {"five dampings stated, one set of arrays",
+       with_line(one, 51, "      .000      .020      .050      .100      .200"),
+       "f:51: expected the arrays of the 5 dampings this line states, one set each, found sets "
+       "for 1, found \"      .000      .020      .050      .100      .200\""},
+      {"another damping stated than the arrays'", with_line(one, 51, "      .100"),
+       "f:51: expected the arrays of the 1 dampings this line states, one set each, found sets "
+       "for 1, found \"      .100\""},
+      {"a damping's arrays twice", twice,
+       "f:51: expected the arrays of the 1 dampings this line states, one set each, found sets "
+       "for 2, found \"      .050\""},
+      {"periods stated into the padding",
+       with_line(one, 1, "Response and Fourier amplitude spectra (79 periods,  .04 -  6.0 sec)"),
+       "f:1: expected as many periods as this line states, found 78 before the padding, found "
+       "\"Response and Fourier amplitude spectra (79 periods,  .04 -  6.0 sec)\""},
+      {"no count of periods",
+       with_line(one, 1, "Response and Fourier amplitude spectra (periods,  .04 -  6.0 sec)"),
+       "f:1: expected a count of periods within the 100 the block holds (\"(78 periods, .04 -  "
+       "6.0 sec)\"), found \"Response and Fourier amplitude spectra (periods,  .04 -  6.0 "
+       "sec)\""},
+  };
+  for (const header_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const read_outcome r = read_text(c.text);
+    ASSERT_TRUE(failed(r.error));
+    EXPECT_EQ(c.message, describe_error("f", r.error));
+  }
+}
+
 }  // namespace
 }  // namespace cdmg2csv::volumes::csmip

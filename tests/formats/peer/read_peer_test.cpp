@@ -100,6 +100,15 @@ TEST(read_peer, the_stated_points_are_what_is_read) {
   ASSERT_TRUE(failed(fewer.error));
   EXPECT_EQ("f:6: channel 1 acceleration ends after 6 of 8 points",
             describe_error("f", fewer.error));
+  for (const char* count :
+       {"NPTS=      0, DT= .005 SEC", "NPTS=      6, DT=   5 MSEC",
+        "NPTS=      6, DT= .005 SEC, NPTS=   10", "NPTS=      6, DT= .005 MIN"}) {
+    SCOPED_TRACE(count);
+    const read_outcome bad =
+        read_text(small_file("ACCELERATION TIME SERIES IN UNITS OF G", count, six_values));
+    ASSERT_TRUE(failed(bad.error));
+    EXPECT_EQ(volume_error_kind::bad_label_line, bad.error.kind);
+  }
   const read_outcome no_count = read_text(small_file("ACCELERATION TIME SERIES IN UNITS OF G",
                                                      "NPTS=   many, DT= .005 SEC", six_values));
   ASSERT_TRUE(failed(no_count.error));

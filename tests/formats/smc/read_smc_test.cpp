@@ -73,6 +73,9 @@ TEST(read_smc, the_stated_count_is_what_is_read) {
   ASSERT_TRUE(failed(more.error));
   EXPECT_EQ("f:786: channel 1 acceleration ends after 6001 of 6009 points",
             describe_error("f", more.error));
+  const read_outcome none = read_text(with_line(corrected, 14, "         0" + counts.substr(10)));
+  ASSERT_TRUE(failed(none.error));
+  EXPECT_EQ(volume_error_kind::no_data, none.error.kind);
   const std::string film = format_fixture("np01002r_4225a_u.smc");
   const read_outcome odd =
       read_text(with_line(film, 14, "     49757" + line_of(film, 14).substr(10)));
