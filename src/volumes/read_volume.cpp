@@ -7,8 +7,8 @@
 #include "formats/csmip/component_file.h"
 #include "formats/csmip/csmip_readers.h"
 #include "formats/peer/peer_readers.h"
-#include "formats/smc/smc_readers.h"
 #include "formats/readers.h"
+#include "formats/smc/smc_readers.h"
 #include "formats/volume_text.h"
 #include "text_case.h"
 

@@ -177,6 +177,13 @@ channel_summary summarise_channel(const volume& v, const channel& c) {
   row.orientation = c.orientation;
   row.station = v.station_number;
   row.dt = c.dt_text;
+  std::string_view last;
+  for (const data_series& s : c.series) {
+    if (s.damping.empty() || s.damping == last) continue;
+    row.dampings += row.dampings.empty() ? "" : " ";
+    row.dampings += s.damping;
+    last = s.damping;
+  }
   if (c.values_after > 0 && !c.series.empty())
     add_check(row.check, std::string(series_name(c.series.front())) + ": " +
                              std::to_string(c.values_after) + " values after the stated " +

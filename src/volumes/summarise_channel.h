@@ -23,7 +23,8 @@ struct channel_summary {
   std::string time_of_peak;  // its time (the first, where several tie)
   std::string stated_peak;   // as the header states it, in the data's units
   std::string stated_time;
-  std::string check;  // empty when points and peaks agree; else what differs
+  std::string check;     // empty when points and peaks agree; else what differs
+  std::string dampings;  // a spectra channel's dampings, blank-separated ("0.02 0.05"); else empty
 };
 
 /// The summary of `c` of `v`. The checks, for each series: the points the

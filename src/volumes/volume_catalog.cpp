@@ -55,6 +55,9 @@ constexpr column columns[] = {
         "stated_time"),
     text_column<volume_row, [](volume_row& r) -> std::string& { return r.channel.check; }>("check"),
     text_column<volume_row, [](volume_row& r) -> std::string& { return r.reason; }>("reason"),
+    // Last, that the columns before it keep their places for older readers.
+    text_column<volume_row, [](volume_row& r) -> std::string& { return r.channel.dampings; }>(
+        "dampings"),
 };
 
 }  // namespace

@@ -212,7 +212,7 @@ TEST(VolumesGuard, TheCatalogHoldsTheCheck) {
             catalog.find("\n" + shown("data/CE89146.V1") +
                          ",1,,360 Deg,89146,ok,13200,0.005,g,0.079180,30.590,"
                          "0.081,30.590,\"acceleration: stated peak 0.081 at 30.590 s, found "
-                         "0.079180 at 30.590 s\",\n"))
+                         "0.079180 at 30.590 s\",,\n"))
       << catalog;
 }
 
@@ -359,17 +359,18 @@ TEST(LinuxOnlyVolumesGuard, ReasonsSayWhatHappened) {
   const run_result r = run_program(dir.path(), "", o);
   chmod((dir / "walk/locked").c_str(), 0755);
   EXPECT_TRUE(r.exited && r.status == 1) << r.status << " " << r.err;
-  EXPECT_SAME_TEXT(shown("FAILED  walk/CE.V2  CE.V2: cannot read: Permission denied\n"
-                         "FAILED  walk/locked  cannot read: Permission denied\n"
-                         "FAILED  walk/mystery.dat  cannot read: Permission denied\n"
-                         "FAILED  named/CE.V2  CE.V2: cannot read: Permission denied\n"
-                         "FAILED  named/fifo.V2  not a regular file: a FIFO\n"
-                         "FAILED  named/empty.V2  empty.V2: not a volume: the file is empty\n"
-                         "FAILED  named/near.txt  near.txt:1: not a volume: its first line starts "
-                         "none of the layouts "
-                         "read (V1, V2, RAW, V3, V0c, V1c, V2c, V3c, SMC, AT2, VT2, DT2), found \"Corected "
-                         "accelerogram\"\n"),
-                   r.out);
+  EXPECT_SAME_TEXT(
+      shown("FAILED  walk/CE.V2  CE.V2: cannot read: Permission denied\n"
+            "FAILED  walk/locked  cannot read: Permission denied\n"
+            "FAILED  walk/mystery.dat  cannot read: Permission denied\n"
+            "FAILED  named/CE.V2  CE.V2: cannot read: Permission denied\n"
+            "FAILED  named/fifo.V2  not a regular file: a FIFO\n"
+            "FAILED  named/empty.V2  empty.V2: not a volume: the file is empty\n"
+            "FAILED  named/near.txt  near.txt:1: not a volume: its first line starts "
+            "none of the layouts "
+            "read (V1, V2, RAW, V3, V0c, V1c, V2c, V3c, SMC, AT2, VT2, DT2), found \"Corected "
+            "accelerogram\"\n"),
+      r.out);
 }
 
 // Links in a walked folder: one to a volume is an input of its own, its

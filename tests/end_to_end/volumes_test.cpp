@@ -91,9 +91,9 @@ TEST(Volumes, AFolderOfMixedFiles) {
   const std::string catalog = read_output(dir / "catalog.csv");
   EXPECT_TRUE(catalog.starts_with(
       "volume,channel,station_channel,orientation,station,status,points,dt,units,peak,"
-      "time_of_peak,stated_peak,stated_time,check,reason\n" +
+      "time_of_peak,stated_peak,stated_time,check,reason,dampings\n" +
       shown("data/a/CE89146.V1") +
-      ",1,,360 Deg,89146,ok,13200,0.005,g,0.079180,30.590,0.079,30.590,,\n"))
+      ",1,,360 Deg,89146,ok,13200,0.005,g,0.079180,30.590,0.079,30.590,,,\n"))
       << catalog;
   // A row per channel, and one for each file failed or passed over, in path order.
   EXPECT_NE(std::string::npos, catalog.find("\n" + shown("data/a/notes.v3c") +
@@ -107,11 +107,11 @@ TEST(Volumes, AFolderOfMixedFiles) {
   EXPECT_NE(std::string::npos,
             catalog.find("\n" + shown("data/b/NP1795-n.305.v0c") +
                          ",3,,Up,1795,ok,20000,0.005,counts,-2378684,46.310,2378684.000000,"
-                         "46.310000,,\n"))
+                         "46.310000,,,\n"))
       << catalog;
-  // Spectra: a row per channel, of its periods.
+  // Spectra: a row per channel, of its periods and dampings.
   EXPECT_NE(std::string::npos, catalog.find("\n" + shown("data/a/CE89146.V3") +
-                                            ",1,,360 Deg,89146,ok,78,,in_s,,,,,,\n"))
+                                            ",1,,360 Deg,89146,ok,78,,in_s,,,,,,,0.05\n"))
       << catalog;
   EXPECT_EQ(21, std::count(catalog.begin(), catalog.end(), '\n'));
 }
@@ -276,11 +276,11 @@ TEST(Volumes, ChecksFireOnAnEditedHeader) {
     EXPECT_TRUE(r.out.starts_with(shown("ok  data/CE89146.V1") + "  3 channels  (channel 1: "))
         << r.out;
     EXPECT_NE(std::string::npos, r.out.find(c.check)) << r.out;
-    // The row's check column (the last but one) holds what the line says.
+    // The row's check column (the last but two) holds what the line says.
     const std::string catalog = read_file(dir / "c.csv");
     const std::string row = catalog.substr(catalog.find(shown("data/CE89146.V1") + ",1,"));
     const std::string line = row.substr(0, row.find('\n'));
-    EXPECT_FALSE(line.ends_with(",,")) << line;
+    EXPECT_FALSE(line.ends_with(",,,")) << line;
     EXPECT_NE(std::string::npos, line.find(c.check)) << line;
     EXPECT_TRUE(fs::exists(dir / "data/CE89146.V1.chan1.csv"));
   }

@@ -26,7 +26,7 @@ TEST(volume_catalog, an_older_catalog_is_read_by_its_columns_names) {
   const volume_row& a = rows.at("in/a.V2")[0];
   EXPECT_EQ(1, a.channel.channel);
   EXPECT_EQ(0, a.channel.station_channel);
-  EXPECT_EQ("in/a.V2,1,,360 Deg,Willow Creek,ok,12000,0.005,cm_s2,77.649,30.590,77.6,30.590,,",
+  EXPECT_EQ("in/a.V2,1,,360 Deg,Willow Creek,ok,12000,0.005,cm_s2,77.649,30.590,77.6,30.590,,,",
             volume_catalog_line(a));
   EXPECT_EQ("b.V2:7: cut", rows.at("in/b.V2")[0].reason);
 }
