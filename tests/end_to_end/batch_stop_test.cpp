@@ -75,6 +75,13 @@ void check_stopped_run(const scratch_dir& dir, const run_result& r, const std::s
     return;
   }
   ASSERT_TRUE(r.exited && (r.status == 0 || r.status == 1)) << r.status << "\n" << r.err;
+  // A stop before the first record begins nothing, and says so.
+  if (r.err == "cdmg2csv-batch: interrupted; no record was converted\n") {
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("", r.out);
+    EXPECT_TRUE(files_ending(dir, ".csv").empty()) << "nothing begun, yet it converted";
+    return;
+  }
   const std::string stop_message =
       "cdmg2csv-batch: interrupted; the records not listed were not converted\n";
   EXPECT_EQ(r.status == 1 ? stop_message : "", r.err);
