@@ -4,7 +4,7 @@
 
 #include "formats/add_channel.h"
 #include "formats/cosmos/read_record.h"
-#include "formats/cosmos/read_spectra_record.h"
+#include "formats/cosmos/read_v3c_record.h"
 #include "formats/cosmos/record_facts.h"
 
 namespace cdmg2csv::volumes::cosmos {
@@ -69,7 +69,7 @@ volume_error read_cosmos(const text_lines& lines, volume& v) {
        at = skip_blank_lines(lines, at)) {
     channel c;
     const int number = static_cast<int>(v.channels.size()) + 1;
-    volume_error e = v.layout == volume_layout::v3c ? read_spectra_record(lines, at, number, c)
+    volume_error e = v.layout == volume_layout::v3c ? read_v3c_record(lines, at, number, c)
                                                     : read_record(lines, at, number, c);
     if (failed(e)) return e;
     if (!v.channels.empty() && continues(v.channels.back(), c)) {

@@ -3,7 +3,7 @@
 #include "formats/csmip/csmip_format.h"
 #include "formats/csmip/read_counted.h"
 #include "formats/csmip/read_raw.h"
-#include "formats/csmip/read_spectra.h"
+#include "formats/csmip/read_v3.h"
 
 namespace cdmg2csv::volumes::csmip {
 namespace {

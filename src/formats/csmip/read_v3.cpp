@@ -1,4 +1,4 @@
-#include "formats/csmip/read_spectra.h"
+#include "formats/csmip/read_v3.h"
 
 #include <limits>
 #include <utility>
@@ -203,7 +203,7 @@ volume_error check_periods(channel& c, std::size_t block) {
   return {};
 }
 
-volume_error read_spectra_channel(const text_lines& lines, std::size_t& at, channel& c) {
+volume_error read_v3_channel(const text_lines& lines, std::size_t& at, channel& c) {
   volume_error e = read_text_and_integers(lines, at, c);
   if (failed(e)) return e;
   e = read_channel_facts(c);
@@ -248,7 +248,7 @@ bool is_v3(std::string_view head) {
 }
 
 volume_error read_v3(const text_lines& lines, volume& v) {
-  return read_each_channel(lines, v, read_spectra_channel);
+  return read_each_channel(lines, v, read_v3_channel);
 }
 
 }  // namespace cdmg2csv::volumes::csmip

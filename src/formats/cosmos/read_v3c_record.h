@@ -16,6 +16,6 @@ namespace cdmg2csv::volumes::cosmos {
 /// per period and a series per array, and leaves `at` past its end line.
 /// Fails, located, on an array cut short, of another length than the
 /// periods, or a units code that is none known.
-volume_error read_spectra_record(const text_lines& lines, std::size_t& at, int number, channel& c);
+volume_error read_v3c_record(const text_lines& lines, std::size_t& at, int number, channel& c);
 
 }  // namespace cdmg2csv::volumes::cosmos

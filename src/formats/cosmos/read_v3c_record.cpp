@@ -1,4 +1,4 @@
-#include "formats/cosmos/read_spectra_record.h"
+#include "formats/cosmos/read_v3c_record.h"
 
 #include <algorithm>
 #include <utility>
@@ -91,7 +91,7 @@ volume_error uneven_array(const data_series& s, int number, std::size_t periods)
 
 }  // namespace
 
-volume_error read_spectra_record(const text_lines& lines, std::size_t& at, int number, channel& c) {
+volume_error read_v3c_record(const text_lines& lines, std::size_t& at, int number, channel& c) {
   volume_error e = read_record_headers(lines, at, number, c);
   if (failed(e)) return e;
   at = skip_blank_lines(lines, at);

@@ -1,7 +1,7 @@
 // Spectra files: the real V3 against its own header, five dampings, the
 // zero padding of the periods, and arrays cut short.
 
-#include "formats/csmip/read_spectra.h"
+#include "formats/csmip/read_v3.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ std::string first_channel() {
   return first_lines(format_fixture("CE89146.V3"), 171);
 }
 
-TEST(read_spectra, the_real_file_agrees_with_its_own_header) {
+TEST(read_v3, the_real_file_agrees_with_its_own_header) {
   const read_outcome r = read_text(format_fixture("CE89146.V3"));
   ASSERT_FALSE(failed(r.error)) << describe_error("f", r.error);
   ASSERT_EQ(3u, r.v.channels.size());
@@ -54,7 +54,7 @@ TEST(read_spectra, the_real_file_agrees_with_its_own_header) {
 
 // One damping's section again at four more dampings, and the line of
 // dampings saying five.
-TEST(read_spectra, five_dampings_give_a_column_each) {
+TEST(read_v3, five_dampings_give_a_column_each) {
   const std::string one = first_channel();
   std::size_t from = one.find("Damping =  .05.");
   std::size_t to = one.find("/&");
@@ -78,7 +78,7 @@ TEST(read_spectra, five_dampings_give_a_column_each) {
 
 // The periods' padding is no period; a value where padding should be is
 // counted as not converted.
-TEST(read_spectra, the_padding_of_the_periods_is_no_period) {
+TEST(read_v3, the_padding_of_the_periods_is_no_period) {
   const std::string one = first_channel();
   const std::string padded = line_of(one, 61);  // periods 73 to 80: 5.0, 5.5, 6.0, then zeros
   ASSERT_EQ("     4.400     4.600     4.800     5.000     5.500     6.000      .000      .000",
@@ -90,7 +90,7 @@ TEST(read_spectra, the_padding_of_the_periods_is_no_period) {
 }
 
 // An array a line short, or the file cut within one: located.
-TEST(read_spectra, an_array_cut_short_fails_located) {
+TEST(read_v3, an_array_cut_short_fails_located) {
   const std::string one = first_channel();
   std::string text = one;
   const std::size_t line_81 = text.find(line_of(one, 81));
@@ -107,7 +107,7 @@ TEST(read_spectra, an_array_cut_short_fails_located) {
 // What the headers state against what the arrays are: dampings stated
 // without arrays, a damping's arrays twice, periods stated into the padding
 // or not stated: each fails, located.
-TEST(read_spectra, the_stated_dampings_and_periods_are_what_the_arrays_are) {
+TEST(read_v3, the_stated_dampings_and_periods_are_what_the_arrays_are) {
   const std::string one = first_channel();
   const std::size_t from = one.find("Damping =  .05.");
   const std::size_t to = one.find("/&");
