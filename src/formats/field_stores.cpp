@@ -29,6 +29,17 @@ std::vector<std::string_view> take_field_store(std::size_t capacity) {
   return store;
 }
 
+void split_pairs(std::vector<std::string_view>& pairs, std::vector<std::string_view>& times,
+                 std::vector<std::string_view>& values) {
+  times = take_field_store(pairs.size() / 2);
+  values = take_field_store(pairs.size() / 2);
+  for (std::size_t k = 0; k + 1 < pairs.size(); k += 2) {
+    times.push_back(pairs[k]);
+    values.push_back(pairs[k + 1]);
+  }
+  keep_field_store(pairs);
+}
+
 void keep_field_stores(volume& v) {
   for (channel& c : v.channels) {
     keep_field_store(c.times);

@@ -47,13 +47,7 @@ volume_error read_pairs(const text_lines& lines, std::size_t& at, channel& c) {
   if (fields.size() < wanted)
     return cut_short_block(lines, at, c.number, s.kind,
                            static_cast<long long>(fields.size() / pair_fields), c.stated_points);
-  c.times = take_field_store(fields.size() / pair_fields);
-  s.fields = take_field_store(fields.size() / pair_fields);
-  for (std::size_t i = 0; i < fields.size(); i += pair_fields) {
-    c.times.push_back(fields[i]);
-    s.fields.push_back(fields[i + 1]);
-  }
-  keep_field_store(fields);
+  split_pairs(fields, c.times, s.fields);
   s.peak = find_stated_peak(c, max_label);
   // The peak is stated in g over data in g/10: ten times its number.
   const bool tenths = s.units == tenths_of_g && column_units(s.peak.units) == g;

@@ -62,19 +62,14 @@ volume_error read_rate(channel& c, std::string_view rate, std::size_t line) {
 }
 
 // Time/value pairs: the times apart, the values as the series.
-volume_error split_pairs(const text_lines& lines, std::size_t at, channel& c, data_series& s) {
+volume_error take_pairs_apart(const text_lines& lines, std::size_t at, channel& c, data_series& s) {
   if (s.fields.size() % 2 != 0) {
     volume_error e = line_error(volume_error_kind::unpaired_time, lines, at, 1);
     e.found = static_cast<long long>(s.fields.size());
     return e;
   }
-  std::vector<std::string_view> values = take_field_store(s.fields.size() / 2);
-  c.times = take_field_store(s.fields.size() / 2);
-  for (std::size_t k = 0; k < s.fields.size(); k += 2) {
-    c.times.push_back(s.fields[k]);
-    values.push_back(s.fields[k + 1]);
-  }
-  keep_field_store(s.fields);
+  std::vector<std::string_view> values;
+  split_pairs(s.fields, c.times, values);
   s.fields = std::move(values);
   return {};
 }
@@ -95,7 +90,7 @@ void read_peak(const channel& c, data_series& s) {
 }
 
 // "station = San Francisco, 1295 Shafter, F component=    360".
-void read_station(const channel& c, volume& v, channel& out) {
+void read_station(volume& v, channel& c) {
   if (c.text_header.size() > event_line) v.event = trim(c.text_header[event_line]);
   for (std::string_view line : c.text_header)
     if (const std::size_t at = find_label(line, instrument_label); at != std::string_view::npos)
@@ -109,7 +104,7 @@ void read_station(const channel& c, volume& v, channel& out) {
     std::string_view name = line.substr(station);
     if (component != std::string_view::npos) {
       name = line.substr(station, line.rfind('c', component) - station);
-      out.orientation = trim(line.substr(component));
+      c.orientation = trim(line.substr(component));
     }
     name = trim(name);
     while (!name.empty() && name.back() == ',') name = trim(name.substr(0, name.size() - 1));
@@ -119,8 +114,8 @@ void read_station(const channel& c, volume& v, channel& out) {
   set_coordinates(v, real_value(c, real_station_latitude), real_value(c, real_station_longitude));
   const long long azimuth = count_at(c, int_component);
   if (azimuth >= 0 && azimuth <= most_azimuth) {
-    out.azimuth_deg = static_cast<double>(azimuth);
-    out.vertical = false;
+    c.azimuth_deg = static_cast<double>(azimuth);
+    c.vertical = false;
   }
 }
 
@@ -167,13 +162,13 @@ volume_error read_smc(const text_lines& lines, volume& v) {
     e = read_rate(c, *rate, reals_line);
     s.stated_points = count;
   } else {
-    e = split_pairs(lines, at, c, s);
+    e = take_pairs_apart(lines, at, c, s);
     s.stated_points = count / 2;
   }
   if (failed(e)) return e;
   read_peak(c, s);
   c.series.push_back(std::move(s));
-  read_station(c, v, c);
+  read_station(v, c);
   return add_channel(std::move(c), v);
 }
 
